@@ -1,0 +1,6 @@
+#pragma once
+
+// The whole program: solves the file named on the command line, if any, then the files the user
+// picks from the menu of the current folder until the user picks 0. Returns the exit status;
+// a bad position file ends the process from inside the solving cycle.
+int runFrontEnd(int argc, const char* const* argv);

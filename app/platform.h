@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The names of the current folder's entries that match "*.txt", of any kind, in sorted order so
+// that the menu is the same on every run. Case is ignored on Windows, as its wildcard does. An
+// unreadable folder lists nothing.
+std::vector<std::string> listPositionFiles();
+
+// Whether a name matches "*.txt" on this platform.
+bool matchesPositionPattern(const std::string& name);

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "model/failure.h"
+
+// Colours. The opponent of a colour is always computed as colour ^ 1.
+constexpr int White = 0;
+constexpr int Black = 1;
+constexpr int opponent(int side) { return side ^ 1; }
+
+// Piece types, as written in position files.
+constexpr int Pawn = 0;
+constexpr int Rook = 1;
+constexpr int Knight = 2;
+constexpr int Bishop = 3;
+constexpr int Queen = 4;
+constexpr int King = 5;
+
+// A square holds -1 or a piece code 2 * type + colour (0 white pawn ... 11 black king).
+constexpr int Empty = -1;
+constexpr int pieceCode(int type, int colour) { return 2 * type + colour; }
+constexpr int pieceType(int code) { return code >> 1; }
+constexpr int pieceColour(int code) { return code & 1; }
+constexpr int kingCode(int colour) { return pieceCode(King, colour); }
+
+constexpr int BoardSize = 8;
+constexpr int CellCount = BoardSize * BoardSize;
+constexpr int cellIndex(int row, int col) { return row * BoardSize + col; }
+constexpr bool onBoard(int row, int col) {
+    return row >= 0 && row < BoardSize && col >= 0 && col < BoardSize;
+}
+
+// White pawns start on row 6 and advance towards row 0; black pawns the other way.
+constexpr int pawnStep(int colour) { return colour == White ? -1 : 1; }
+constexpr int pawnStartRow(int colour) { return colour == White ? 6 : 1; }
+constexpr int promotionRow(int colour) { return colour == White ? 0 : 7; }
+
+struct Move {
+    int fromRow;
+    int fromCol;
+    int toRow;
+    int toCol;
+    int captured;  // the code on the target square before the move, -1 when it was empty
+    int moved;     // the code on the origin square before the move
+    int placed;    // the code the move leaves on the target square: moved, or a promoted piece
+};
+
+struct Direction {
+    int row;
+    int col;
+};
+
+// The row order of this table is part of the move order, and verdicts can depend on it: never
+// sort it. 0-3 orthogonal steps, 4-7 diagonal steps, 8-15 knight jumps.
+inline constexpr std::array<Direction, 16> moveData = {{
+    {0, +1}, {0, -1}, {+1, 0}, {-1, 0},
+    {+1, +1}, {+1, -1}, {-1, +1}, {-1, -1},
+    {-2, +1}, {-1, +2}, {+1, +2}, {+2, +1}, {-2, -1}, {-1, -2}, {+1, -2}, {+2, -1},
+}};
+
+class MoveList;
+enum PositionStatus : int;
+
+// One chess position while it is read, checked and solved.
+class Problem {
+public:
+    // Solves the named position file: the whole solving cycle runs before construction returns,
+    // writing to standard output, and a bad file ends the process.
+    explicit Problem(const std::string& fileName);
+    // A problem with an allocated, empty board that solves nothing: for tools and tests.
+    Problem();
+    ~Problem();
+    Problem(const Problem&) = delete;
+    Problem& operator=(const Problem&) = delete;
+
+    // Reads a position file, echoing its comments to `echo`.
+    std::optional<Failure> loadPosition(const std::string& fileName, std::ostream& echo = std::cout);
+    // Rejects piece counts that no game could produce. Reads the board only.
+    std::optional<Failure> checkPosition() const;
+    void initDirections();
+    // loadPosition, checkPosition and initDirections, as the solving cycle runs them.
+    std::optional<Failure> prepare(const std::string& fileName, std::ostream& echo);
+
+    // Refreshes move.captured and move.moved from the board, then plays the move.
+    void makeMove(Move& move) {
+        int& from = cell(move.fromRow, move.fromCol);
+        int& to = cell(move.toRow, move.toCol);
+        move.captured = to;
+        move.moved = from;
+        to = move.placed;
+        from = Empty;
+    }
+    // Must get the move made last. Restoring two squares is enough: no move touches a third.
+    void unmakeMove(const Move& move) {
+        cell(move.fromRow, move.fromCol) = move.moved;
+        cell(move.toRow, move.toCol) = move.captured;
+    }
+
+    // Every pseudo-legal move of `side`; the list serves them in reverse order of generation.
+    std::unique_ptr<MoveList> generateMoves(int side) const;
+    bool isInCheck(int side) const;
+    PositionStatus positionStatus(int side);
+    // Whether White forces mate within `depth` further White moves, `side` to move.
+    bool searchMate(int side, int depth);
+
+    int cell(int row, int col) const {
+        assert(onBoard(row, col));
+        return board[cellIndex(row, col)];
+    }
+    int& cell(int row, int col) {
+        assert(onBoard(row, col));
+        return board[cellIndex(row, col)];
+    }
+
+    int firstSide = -1;
+    unsigned char uncertain = 0;
+    std::array<Direction, 16> directions{};
+    std::unique_ptr<int[]> board;
+
+private:
+    void solve(const std::string& fileName);
+};
