@@ -310,7 +310,7 @@ private:
 
     bool kingAttacked(int side) const {
         const int index = king_[side];
-        return isAttacked(board_, index / BoardSize, index % BoardSize, opponent(side));
+        return isAttacked(board_, index, opponent(side));
     }
 
     void play(Move& move) {
