@@ -13,6 +13,7 @@
 #   big NAME LINES     LINES silent-comment lines "," go before the content of NAME, so a huge
 #                      input needs no huge fixture
 #   long NAME LENGTH   a line of LENGTH characters "x" goes after the content of NAME
+#   link NAME TARGET   a symbolic link NAME to TARGET, which need not exist
 # LAUNCHER runs the program under an emulator (Wine for the Windows build). CRLF=ON expects every
 # LF of the expected output as CRLF, as a Windows console program writes it.
 # On a mismatch the output is left in WORK/actual.out.
@@ -132,6 +133,9 @@ elseif(KIND STREQUAL "session")
         list(GET words 2 length)
         string(REPEAT "x" ${length} line)
         file(APPEND "${target}" "${line}\n")
+      elseif(verb STREQUAL "link" AND wordCount EQUAL 3)
+        list(GET words 2 linkTarget)
+        file(CREATE_LINK "${linkTarget}" "${target}" SYMBOLIC)
       else()
         message(FATAL_ERROR "setup: cannot do '${line}'")
       endif()
