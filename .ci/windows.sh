@@ -17,6 +17,7 @@ compiler=x86_64-w64-mingw32-g++-posix
 #   KIND.NAME  why
 linuxOnly=(
   "session.menu_matches_extension_case  Windows ignores the case of .txt"
+  "session.links_in_menu  POSIX symbolic links: Wine leaves a dangling one out of the folder"
 )
 
 step() { printf '\n=== %s\n' "$*"; }
