@@ -2,13 +2,13 @@
 # The Windows leg: cross-builds a static dvojtazka.exe with MinGW-w64 (warnings as errors) and runs
 # every golden and session case under Wine, expecting the console's CRLF line ends. Installs the
 # cross compiler and Wine from Debian first when they are missing.
-#   bash .ci/windows.sh            build into build-windows/ and run the cases
-#   BUILD=dir bash .ci/windows.sh  another build folder
+#   bash .ci/windows.sh                    build into build-windows/ and run the cases
+#   WINDOWS_BUILD=dir bash .ci/windows.sh  another build folder
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-build=${BUILD:-build-windows}
+build=${WINDOWS_BUILD:-build-windows}
 case $build in /*) ;; *) build=$root/$build ;; esac
 jobs=$(nproc)
 compiler=x86_64-w64-mingw32-g++-posix
