@@ -8,7 +8,6 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(mingwPrefix x86_64-w64-mingw32)
 set(CMAKE_CXX_COMPILER ${mingwPrefix}-g++-posix)
-set(CMAKE_RC_COMPILER ${mingwPrefix}-windres)
 
 # Headers and libraries come from the MinGW sysroot only; programs (cmake, ninja) from the host.
 set(CMAKE_FIND_ROOT_PATH /usr/${mingwPrefix})
