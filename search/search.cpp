@@ -95,6 +95,8 @@ private:
     // finding none changes nothing, so the order of the tries does not matter, and only moves
     // that can give check need to be tried at all.
     bool whiteMatesInOne() {
+        // A Black side whose king was taken can never be in check.
+        if (king_[Black] < 0) return false;
         const bool inCheck = kingAttacked(White);
         const CheckSquares checks = directChecks(king_[Black]);
         // The first piece on each line out from the black king: only a White one of these can
@@ -302,36 +304,40 @@ private:
     // Whether the move just played left the mover's king unattacked. A king that was safe
     // before can only be exposed by its own move or by a piece leaving one of its lines.
     bool isLegal(const Move& move, int side, bool wasInCheck) const {
+        if (king_[side] < 0) return true;
         const bool mayExpose = wasInCheck || pieceType(move.moved) == King ||
                                (reachTables.lines[static_cast<std::size_t>(king_[side])] &
                                 squareBit(cellIndex(move.fromRow, move.fromCol))) != 0;
         return !mayExpose || !kingAttacked(side);
     }
 
-    bool kingAttacked(int side) const {
-        const int index = king_[side];
-        return isAttacked(board_, index, opponent(side));
-    }
+    bool kingAttacked(int side) const { return king_[side] >= 0 && isAttacked(board_, king_[side], opponent(side)); }
 
+    // A king can be taken, but only by the first move of a position whose side not to move is in
+    // check; a side without a king is never in check, as with the literal tests.
     void play(Move& move) {
         problem_.makeMove(move);
         if (pieceType(move.moved) == King) king_[pieceColour(move.moved)] = cellIndex(move.toRow, move.toCol);
+        if (move.captured != Empty && pieceType(move.captured) == King) king_[pieceColour(move.captured)] = -1;
     }
 
     void undo(const Move& move) {
         problem_.unmakeMove(move);
         if (pieceType(move.moved) == King) king_[pieceColour(move.moved)] = cellIndex(move.fromRow, move.fromCol);
+        if (move.captured != Empty && pieceType(move.captured) == King) {
+            king_[pieceColour(move.captured)] = cellIndex(move.toRow, move.toCol);
+        }
     }
 
     Problem& problem_;
     int* board_;
-    int king_[2] = {-1, -1};
+    int king_[2] = {-1, -1};  // the square of each colour's king, -1 for none
 };
 
-bool hasOneKingEach(const Problem& problem) {
+bool hasAtMostOneKingEach(const Problem& problem) {
     const int* cells = problem.board.get();
-    return std::count(cells, cells + CellCount, kingCode(White)) == 1 &&
-           std::count(cells, cells + CellCount, kingCode(Black)) == 1;
+    return std::count(cells, cells + CellCount, kingCode(White)) <= 1 &&
+           std::count(cells, cells + CellCount, kingCode(Black)) <= 1;
 }
 
 }  // namespace
@@ -344,10 +350,10 @@ bool Problem::searchMate(int side, int depth) {
         return cells;
     }();
 #endif
-    // The fast search tracks one king per colour; the checked positions the program solves have
-    // exactly that, and any other board takes the literal way.
-    const bool mates = hasOneKingEach(*this) ? MateSearch(*this).search(side, depth)
-                                             : literalSearchMate(*this, side, depth);
+    // The fast search tracks at most one king per colour, as every checked position has; any
+    // other board takes the literal way.
+    const bool mates = hasAtMostOneKingEach(*this) ? MateSearch(*this).search(side, depth)
+                                                   : literalSearchMate(*this, side, depth);
     assert(std::equal(before.begin(), before.end(), board.get()));
     return mates;
 }
