@@ -48,7 +48,8 @@ const struct {
     {"4294967297 99999999999999999999999 1", {{Other, 0}, {Other, 0}, {Number, 1}, {End, 0}}},
     // A token is a whole number or nothing: no prefix of it is taken.
     {"5x 2", {{Other, 0}, {Number, 2}, {End, 0}}},
-    {"x5 1e3 0x10 3.0 1,2 1-2", {{Other, 0}, {Other, 0}, {Other, 0}, {Other, 0}, {Other, 0}, {Other, 0}, {End, 0}}},
+    {"x5 1e3 0x10 3.0 1,2 1-2",
+     {{Other, 0}, {Other, 0}, {Other, 0}, {Other, 0}, {Other, 0}, {Other, 0}, {End, 0}}},
     {"+ - -- +-1 ++1", {{Other, 0}, {Other, 0}, {Other, 0}, {Other, 0}, {Other, 0}, {End, 0}}},
     {"\xc4\x8d 4", {{Other, 0}, {Number, 4}, {End, 0}}},
     {" \t\n\r\v\f 12\r\n\t-3 \n", {{Number, 12}, {Number, -3}, {End, 0}}},

@@ -38,12 +38,14 @@ const std::string StartRows[BoardSize] = {
     "................\n", "................\n", "B0B0B0B0B0B0B0B0\n", "B1B2B3B4B5B3B2B1\n",
 };
 
-// The first `count` rows of the start position.
-std::string rows(int count) {
+// Rows [first, last) of the start position.
+std::string rows(int first, int last) {
     std::string text;
-    for (int row = 0; row < count; ++row) text += StartRows[row];
+    for (int row = first; row < last; ++row) text += StartRows[row];
     return text;
 }
+// The first `count` rows of the start position.
+std::string rows(int count) { return rows(0, count); }
 
 std::string syntaxError(int line) {
     return "Chyba pri nacitani " + std::to_string(line) + ". radky [spatna syxtance]";
@@ -52,7 +54,8 @@ std::string syntaxError(int line) {
 const std::string NoSide = "Neni zadano, kdo hraje jako prvni.";
 const std::string BadSide = "Spatne zadano, kdo hraje prvni";
 std::string tooFewRows(int count) {
-    return "Chyba pri nacitani. Bylo zadano pouze " + std::to_string(count) + " radek. Je nutne zadat vsech 8.";
+    return "Chyba pri nacitani. Bylo zadano pouze " + std::to_string(count) +
+           " radek. Je nutne zadat vsech 8.";
 }
 
 void expectFailure(const Loaded& loaded, const std::string& message) {
@@ -133,7 +136,7 @@ const struct {
 TEST(Reader, SideLineNamesTheFirstSideAndTheLastOneCounts) {
     for (const auto& c : sideCases) {
         SCOPED_TRACE(c.lines);
-        const auto loaded = loadText(rows(4) + c.lines + "\n" + rows(8).substr(4 * 17));
+        const auto loaded = loadText(rows(4) + c.lines + "\n" + rows(4, 8));
         ASSERT_FALSE(loaded.failure) << loaded.failure->message;
         EXPECT_EQ(loaded.problem->firstSide, c.expected);
         EXPECT_EQ(boardAsFen(*loaded.problem), StartFen);
@@ -162,7 +165,7 @@ const struct {
     {"line of spaces before the rows", "[B]\n      \n" + rows(8), syntaxError(2)},
     {"ninth row", "[B]\n" + rows(8) + "................\n", syntaxError(10)},
     {"fifteen characters", "[B]\n...............\n" + rows(7), syntaxError(2)},
-    {"tab between cells", "[B]\nC1\tC2C3C4C5C3C2C1\n" + rows(8).substr(17), syntaxError(2)},
+    {"tab between cells", "[B]\nC1\tC2C3C4C5C3C2C1\n" + rows(1, 8), syntaxError(2)},
     {"carriage return inside a row", "[B]\n........\r........\n" + rows(7), syntaxError(2)},
     {"nul byte in a row", "[B]\n" + std::string("..\0...........", 15) + "..\n" + rows(7), syntaxError(2)},
     {"every line is counted", ";a\n,b\n[B]\n   ;\n" + rows(3) + "[c\n.. .. B7\n", syntaxError(9)},
@@ -192,7 +195,8 @@ const struct {
 TEST(Reader, ParsesCellsOfColourAndTypeOrEmptyMarkers) {
     for (const auto& c : cellCases) {
         SCOPED_TRACE(c.cell);
-        const auto loaded = loadText("[B]\n" + rows(2) + "......" + c.cell + "........\n" + rows(8).substr(3 * 17));
+        const std::string row = std::string("......") + c.cell + "........\n";
+        const auto loaded = loadText("[B]\n" + rows(2) + row + rows(3, 8));
         if (c.code == -2) {
             expectFailure(loaded, syntaxError(4));
         } else {
@@ -213,7 +217,7 @@ TEST(Reader, TakesTheFirstSixteenNonSpaceCharactersOfARow) {
     };
     for (const char* line : rowLines) {
         SCOPED_TRACE(line);
-        const auto loaded = loadText("[B]\n" + rows(5) + line + "\n" + rows(8).substr(6 * 17));
+        const auto loaded = loadText("[B]\n" + rows(5) + line + "\n" + rows(6, 8));
         ASSERT_FALSE(loaded.failure) << loaded.failure->message;
         EXPECT_EQ(boardAsFen(*loaded.problem), "rnbqkbnr/pppppppp/8/8/8/KQ6/PPPPPPPP/RNBQKBNR");
     }
@@ -267,7 +271,7 @@ TEST(Reader, StopsReadingAtTheFirstLineLongerThan199Characters) {
          std::string(197, 'x') + "\n"},
         {"199 characters as the last line", "[B]\n" + rows(8) + comment199, std::nullopt,
          std::string(197, 'x') + "\n"},
-        {"a row of 199 characters", "[B]\n" + rows(5) + row199 + "\n" + rows(8).substr(6 * 17),
+        {"a row of 199 characters", "[B]\n" + rows(5) + row199 + "\n" + rows(6, 8),
          std::nullopt, ""},
         {"200 characters after everything", ";a\n[B]\n" + rows(8) + comment200 + "\n;b\n", std::nullopt,
          "a\n"},
@@ -290,7 +294,7 @@ TEST(Reader, StopsReadingAtTheFirstLineLongerThan199Characters) {
         }
         EXPECT_EQ(loaded.echo, c.echo);
     }
-    const auto row = loadText("[B]\n" + rows(5) + row199 + "\n" + rows(8).substr(6 * 17));
+    const auto row = loadText("[B]\n" + rows(5) + row199 + "\n" + rows(6, 8));
     EXPECT_EQ(boardAsFen(*row.problem), "rnbqkbnr/pppppppp/8/8/8/KQ6/PPPPPPPP/RNBQKBNR");
 }
 

@@ -37,7 +37,8 @@ std::vector<Served> served(const Problem& problem, int side, int fromRow = -1, i
             EXPECT_EQ(move->placed, move->moved);
         }
         if (fromRow == -1 || (move->fromRow == fromRow && move->fromCol == fromCol)) {
-            moves.push_back({move->fromRow, move->fromCol, move->toRow, move->toCol, move->captured, move->placed});
+            moves.push_back(
+                {move->fromRow, move->fromCol, move->toRow, move->toCol, move->captured, move->placed});
         }
     }
     EXPECT_EQ(boardAsFen(problem), before);
