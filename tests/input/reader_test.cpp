@@ -157,6 +157,7 @@ const struct {
     {"seven rows", "[B]\n" + rows(7), tooFewRows(7)},
     {"side line of a bracket alone", "[\n" + rows(8), BadSide},
     {"side line of brackets", "[]\n" + rows(8), BadSide},
+    {"side line of a bracket and spaces", "  [    \n" + rows(8), BadSide},
     {"other letter", rows(8) + "[W]\n", BadSide},
     {"tab before the letter", "[\tB\n" + rows(8), BadSide},
     {"bad side line fails before a later bad row", "[x\nB6\n" + rows(8), BadSide},
@@ -190,6 +191,7 @@ const struct {
     {"c3", pieceCode(Bishop, Black)}, {"C4", pieceCode(Queen, Black)}, {"c5", pieceCode(King, Black)},
     {"B6", -2}, {"C9", -2}, {"B.", -2}, {"c_", -2}, {".B", -2}, {"_c", -2}, {".0", -2}, {"_5", -2},
     {"W0", -2}, {"0B", -2}, {"K5", -2}, {"BB", -2}, {"b/", -2}, {"C:", -2}, {"#.", -2},
+    {"\xe1" "0", -2}, {"B\xb2", -2}, {".\xa0", -2},
 };
 
 TEST(Reader, ParsesCellsOfColourAndTypeOrEmptyMarkers) {
