@@ -55,6 +55,9 @@ const SearchCase searchCases[] = {
     // Black's one legal move, Rxf8, mates the king on a8: the h7 rook holds the seventh row.
     {"the only Black move mates White", "K4Q1k/7r/8/8/5r2/8/8/8", Black, 1, false, false},
     {"the only Black reply mates White", "K4Q1k/7r/8/8/5r2/8/8/8", Black, 0, false, false},
+    // Black's one legal move is Kh7 (g8 and g7 touch the white king), and Rh1 mates.
+    {"Black to move: its only move allows mate", "7k/5K2/8/8/8/8/8/R7", Black, 1, true, true},
+    {"Black's only reply allows mate in one", "7k/5K2/8/8/8/8/8/R7", Black, 0, true, true},
     // Queen b6 against the king on a8, not giving check.
     {"Black to move is stalemated: a draw", "k7/8/1Q6/8/8/8/8/7K", Black, 1, false, false},
     // Queen b7, guarded by the king on b6.
