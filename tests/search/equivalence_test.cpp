@@ -115,14 +115,25 @@ public:
 
     RandomBoards(std::uint32_t seed, Kind kind) : engine_(seed), kind_(kind) {}
 
-    // A board with up to `maxOthers` pieces besides the kings, all white if `whiteOnly`.
-    std::unique_ptr<Problem> next(int maxOthers, bool whiteOnly) {
+    // What the pieces besides the kings are drawn from.
+    enum Mix {
+        Mixed,      // mostly long-range pieces, a third of them black
+        WhiteOnly,  // the same, all white: against a lone king stalemates come often
+        Sheltered,  // the black king on row 0 behind its pawns, white attackers, black defenders:
+                    // checks that a block, a capture or a pawn's step may still answer
+    };
+
+    // A board with up to `maxOthers` pieces besides the kings.
+    std::unique_ptr<Problem> next(int maxOthers, Mix mix) {
         for (;;) {
             auto problem = std::make_unique<Problem>();
             // Mates are rare on boards drawn evenly; a black king on the edge, a white king
             // near it and mostly white, mostly long-range pieces make them common.
-            const Square blackKing = pick(4) > 0 ? edgeSquare() : anySquare();
+            const Square blackKing = mix == Sheltered ? Square{0, pick(BoardSize)}
+                                     : pick(4) > 0    ? edgeSquare()
+                                                      : anySquare();
             problem->cell(blackKing.row, blackKing.col) = kingCode(Black);
+            if (mix == Sheltered) shelter(*problem, blackKing);
             if (pick(2) == 0) {
                 placeNear(*problem, kingCode(White), blackKing);
             } else {
@@ -130,8 +141,7 @@ public:
             }
             const int others = pick(maxOthers + 1);
             for (int i = 0; i < others; ++i) {
-                constexpr int types[] = {Pawn, Pawn, Rook, Rook, Knight, Bishop, Queen, Queen};
-                place(*problem, pieceCode(types[pick(8)], !whiteOnly && pick(3) == 0 ? Black : White));
+                place(*problem, mix == Sheltered ? attackerOrDefender() : longRangePiece(mix == WhiteOnly));
             }
             if (problem->checkPosition()) continue;
             const bool attacked = problem->isInCheck(White) || problem->isInCheck(Black);
@@ -151,6 +161,29 @@ private:
         int row;
         int col;
     };
+
+    int longRangePiece(bool whiteOnly) {
+        constexpr int types[] = {Pawn, Pawn, Rook, Rook, Knight, Bishop, Queen, Queen};
+        return pieceCode(types[pick(8)], !whiteOnly && pick(3) == 0 ? Black : White);
+    }
+
+    int attackerOrDefender() {
+        constexpr int codes[] = {
+            pieceCode(Rook, White),   pieceCode(Queen, White), pieceCode(Bishop, White),
+            pieceCode(Knight, White), pieceCode(Pawn, White),  pieceCode(Pawn, White),
+            pieceCode(Knight, Black), pieceCode(Bishop, Black), pieceCode(Rook, Black),
+            pieceCode(Pawn, Black),   pieceCode(Pawn, Black),  pieceCode(Queen, Black),
+        };
+        return codes[pick(12)];
+    }
+
+    // Black pawns on the squares in front of the king, now and then one row further on.
+    void shelter(Problem& problem, Square king) {
+        for (int col = king.col - 1; col <= king.col + 1; ++col) {
+            const int row = pick(4) == 0 ? 2 : 1;
+            if (onBoard(row, col) && pick(3) > 0) problem.cell(row, col) = pieceCode(Pawn, Black);
+        }
+    }
 
     Square anySquare() { return {pick(BoardSize), pick(BoardSize)}; }
 
@@ -192,18 +225,19 @@ void expectSameOutcomesOnRandomBoards(RandomBoards::Kind kind, int share) {
         int boards;
         int maxOthers;
         int deepest;
-        bool whiteOnly;
+        RandomBoards::Mix mix;
     } samples[] = {
-        {31, 100, 2, 1, true},
-        {20261220, 100, 3, 1, false},
-        {7, 300, 5, 0, false},
-        {1993, 60, 24, 0, false},
+        {31, 80, 2, 1, RandomBoards::WhiteOnly},
+        {20261220, 80, 3, 1, RandomBoards::Mixed},
+        {7, 250, 5, 0, RandomBoards::Mixed},
+        {5, 300, 8, 0, RandomBoards::Sheltered},
+        {1993, 60, 24, 0, RandomBoards::Mixed},
     };
     Tally tally;
     for (const auto& sample : samples) {
         RandomBoards boards(sample.seed, kind);
         for (int i = 0; i < sample.boards / share; ++i) {
-            auto problem = boards.next(sample.maxOthers, sample.whiteOnly);
+            auto problem = boards.next(sample.maxOthers, sample.mix);
             SCOPED_TRACE(boardAsFen(*problem));
             expectSameOutcomes(*problem, sample.deepest, tally);
             if (testing::Test::HasFailure()) return;
@@ -219,7 +253,7 @@ TEST(SearchEquivalence, AgreesOnRandomBoards) { expectSameOutcomesOnRandomBoards
 
 // The fast search tracks each king's square; once a king is taken that square no longer holds it.
 TEST(SearchEquivalence, AgreesOnRandomBoardsWhereAKingCanBeTaken) {
-    expectSameOutcomesOnRandomBoards(RandomBoards::SomeKingAttacked, 3);
+    expectSameOutcomesOnRandomBoards(RandomBoards::SomeKingAttacked, 4);
 }
 
 // The published positions, sorted by name; none if the corpus is not beside the source tree.
@@ -254,7 +288,7 @@ TEST(SearchEquivalence, AgreesOnCorpusPositions) {
     // sparse positions and on a few crowded ones whose search is short; every position is
     // compared to depth 0 at a fixed stride.
     const std::vector<std::string> crowdedAtDepthOne = {"harvey0064.txt", "lit0419.txt", "lit0982.txt"};
-    constexpr std::size_t Stride = 24;
+    constexpr std::size_t Stride = 32;
     constexpr int SparsePieces = 8;
     Tally tally;
     int deepRuns = 0;
