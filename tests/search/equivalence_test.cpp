@@ -253,7 +253,7 @@ TEST(SearchEquivalence, AgreesOnRandomBoards) { expectSameOutcomesOnRandomBoards
 
 // The fast search tracks each king's square; once a king is taken that square no longer holds it.
 TEST(SearchEquivalence, AgreesOnRandomBoardsWhereAKingCanBeTaken) {
-    expectSameOutcomesOnRandomBoards(RandomBoards::SomeKingAttacked, 4);
+    expectSameOutcomesOnRandomBoards(RandomBoards::SomeKingAttacked, 6);
 }
 
 // The published positions, sorted by name; none if the corpus is not beside the source tree.
