@@ -1,4 +1,5 @@
 // dvojtazka-bench [FOLDER] [--slowest=N] [--literal_every=K] [benchmark flags]
+// (N defaults to 8; K to 1, every file, and 0 means no literal search)
 //
 // Times the mate search on every "*.txt" position file of FOLDER (by default the examples folder
 // of the source tree) and on the heavy positions shipped in bench/positions, in two variants:
@@ -197,12 +198,15 @@ void solveSet(benchmark::State& state, const PositionSet& set, Variant variant) 
     state.SetLabel("slowest " + set[static_cast<std::size_t>(slowestFile - fileSeconds.begin())]->name);
 }
 
-void registerPair(const std::string& name, const PositionSet& set, const std::string& literalNote = {},
-                  const PositionSet* literalSet = nullptr) {
+// Registers the literal and the fast benchmark of a set; the literal one on `literalSet`, a
+// sample of it, when that is given, and not at all when it is empty.
+void registerPair(const std::string& name, const PositionSet& set, const PositionSet& literalSet,
+                  const std::string& literalNote = {}) {
     // Literal first: its run records the literal answers that the fast run is checked against,
     // which would otherwise cost a second, untimed literal pass.
     for (const Variant variant : {Literal, Fast}) {
-        const PositionSet& own = variant == Literal && literalSet != nullptr ? *literalSet : set;
+        const PositionSet& own = variant == Literal ? literalSet : set;
+        if (own.empty()) continue;
         const std::string fullName =
             name + "/" + variantNames[variant] + (variant == Literal ? literalNote : std::string());
         benchmark::RegisterBenchmark(fullName.c_str(), [own, variant](benchmark::State& state) {
@@ -216,7 +220,7 @@ std::optional<std::size_t> numberFlag(std::string_view argument, std::string_vie
     const std::string digits(argument.substr(flag.size()));
     char* end = nullptr;
     const unsigned long value = std::strtoul(digits.c_str(), &end, 10);
-    if (digits.empty() || *end != '\0' || value == 0) return std::nullopt;
+    if (digits.empty() || *end != '\0') return std::nullopt;
     return static_cast<std::size_t>(value);
 }
 
@@ -262,17 +266,26 @@ int main(int argc, char** argv) {
                     1e3 * worst->fastSeconds, worst->name.c_str());
     }
 
-    // The literal search over thousands of files takes a while; --literal_every=K times every
-    // K-th file in name order instead, and the benchmark's name says so.
-    const PositionSet literalSample = everyKth(folderSet, literalEvery);
+    // The literal search over thousands of files takes a while: --literal_every=K times every
+    // K-th file of the folder in name order instead, and the benchmark's name says so;
+    // --literal_every=0 runs no literal search at all, for profiling the fast one.
+    const PositionSet literalSample = literalEvery == 0 ? PositionSet{} : everyKth(folderSet, literalEvery);
+    if (literalEvery == 0) {
+        for (Position* position : heavySet) position->inLiteralSample = false;
+        for (Position* position : folderSet) position->inLiteralSample = false;
+        std::printf("note: no literal search, so the fast answers go unchecked\n");
+    }
+    const auto literalOf = [literalEvery](const PositionSet& set) { return literalEvery == 0 ? PositionSet{} : set; };
     const std::string sampleNote =
         literalEvery > 1 ? "_every" + std::to_string(literalEvery) + "th(" + std::to_string(literalSample.size()) + ")"
                          : std::string();
     if (!folderSet.empty()) {
-        registerPair("folder(" + std::to_string(folderSet.size()) + ")", folderSet, sampleNote, &literalSample);
+        registerPair("folder(" + std::to_string(folderSet.size()) + ")", folderSet, literalSample, sampleNote);
     }
-    for (Position* position : heavySet) registerPair("heavy/" + position->name, {position});
-    for (Position* position : slowest(folderSet, slowestCount)) registerPair("slowest/" + position->name, {position});
+    for (Position* position : heavySet) registerPair("heavy/" + position->name, {position}, literalOf({position}));
+    for (Position* position : slowest(folderSet, slowestCount)) {
+        registerPair("slowest/" + position->name, {position}, literalOf({position}));
+    }
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
