@@ -28,14 +28,15 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
 echo "machine: $(nproc) cores, $cpu; run pinned to core $core, best of $reps"
 echo "folder:  $folder"
 python3 - "$result" <<'EOF'
-import json, sys
+import json, re, sys
 
 runs = json.load(open(sys.argv[1]))["benchmarks"]
 best = {}
 for run in runs:
     if run.get("run_type") != "iteration" or run.get("error_occurred"):
         continue
-    name = run["run_name"]
+    # Drop the settings the library appends, such as "/min_time:2.000".
+    name = run["run_name"] = re.sub(r"/[a-z_]+:[0-9.]+", "", run["run_name"])
     if name not in best or run["cpu_time"] < best[name]["cpu_time"]:
         best[name] = run
 errors = [run["run_name"] + ": " + run.get("error_message", "") for run in runs if run.get("error_occurred")]
@@ -61,6 +62,8 @@ for group, pair in pairs.items():
         sample = literal["run_name"].split("/")[-1].partition("_")[2] if literal else ""
         rows.append((f"{group} mean per position", literal and literal["per_position"],
                      fast and fast["per_position"], f"literal on {sample}" if sample else ""))
+        rows.append((f"{group} mean of per-file best", literal and literal["per_position_best"],
+                     fast and fast["per_position_best"], ""))
         rows.append((f"{group} max file", literal and literal["max_file"], fast and fast["max_file"],
                      " / ".join(r["label"] for r in (literal, fast) if r and "label" in r)))
     else:

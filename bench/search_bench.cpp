@@ -1,4 +1,4 @@
-// dvojtazka-bench [FOLDER] [--slowest=N] [--literal_every=K] [benchmark flags]
+// dvojtazka-bench [FOLDER] [--slowest=N] [--literal_every=K] [--no_heavy] [benchmark flags]
 // (N defaults to 8; K to 1, every file, and 0 means no literal search)
 //
 // Times the mate search on every "*.txt" position file of FOLDER (by default the examples folder
@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -162,8 +163,8 @@ std::string crossCheck(const PositionSet& set, Variant variant, const std::vecto
 }
 
 // Solves every position of the set once per iteration. For a set of several, also reports the
-// mean time per position and the slowest file (the best of its per-iteration times, so that one
-// interrupted try does not stand in for the file).
+// mean time per position, the mean of each file's best time, and the slowest file by its best
+// time, so that one disturbed try does not stand in for the file.
 void solveSet(benchmark::State& state, const PositionSet& set, Variant variant) {
     std::vector<Outcome> results(set.size());
     std::vector<double> fileSeconds(set.size(), 0);
@@ -193,6 +194,10 @@ void solveSet(benchmark::State& state, const PositionSet& set, Variant variant) 
     state.counters["positions"] = count;
     state.counters["per_position"] =
         benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Other work on the machine slows whole stretches of a run; the best time of each file over
+    // the iterations is less disturbed than the total.
+    state.counters["per_position_best"] =
+        std::accumulate(fileSeconds.begin(), fileSeconds.end(), 0.0) / count;
     const auto slowestFile = std::max_element(fileSeconds.begin(), fileSeconds.end());
     state.counters["max_file"] = *slowestFile;
     state.SetLabel("slowest " + set[static_cast<std::size_t>(slowestFile - fileSeconds.begin())]->name);
@@ -209,9 +214,12 @@ void registerPair(const std::string& name, const PositionSet& set, const Positio
         if (own.empty()) continue;
         const std::string fullName =
             name + "/" + variantNames[variant] + (variant == Literal ? literalNote : std::string());
-        benchmark::RegisterBenchmark(fullName.c_str(), [own, variant](benchmark::State& state) {
+        auto* registered = benchmark::RegisterBenchmark(fullName.c_str(), [own, variant](benchmark::State& state) {
             solveSet(state, own, variant);
-        })->Unit(benchmark::kMillisecond);
+        });
+        registered->Unit(benchmark::kMillisecond);
+        // A folder gets several iterations even from the fast search, for the per-file best.
+        if (own.size() > 1) registered->MinTime(2.0);
     }
 }
 
@@ -229,6 +237,7 @@ std::optional<std::size_t> numberFlag(std::string_view argument, std::string_vie
 int main(int argc, char** argv) {
     fs::path folder = DVOJTAZKA_EXAMPLES_DIR;
     std::size_t slowestCount = 8;
+    bool withHeavy = true;
     std::size_t literalEvery = 1;
     // Our own arguments go; the rest is left for the benchmark library.
     std::vector<char*> rest = {argv[0]};
@@ -238,6 +247,8 @@ int main(int argc, char** argv) {
             slowestCount = *value;
         } else if (auto every = numberFlag(argument, "--literal_every=")) {
             literalEvery = *every;
+        } else if (argument == "--no_heavy") {
+            withHeavy = false;
         } else if (i == 1 && argument.substr(0, 1) != "-") {
             folder = argument;
         } else {
@@ -249,7 +260,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
 
     const auto folderPositions = loadFolder(folder);
-    const auto heavyPositions = loadFolder(DVOJTAZKA_HEAVY_DIR);
+    const auto heavyPositions = withHeavy ? loadFolder(DVOJTAZKA_HEAVY_DIR) : decltype(folderPositions){};
     const PositionSet folderSet = everyPosition(folderPositions);
     const PositionSet heavySet = everyPosition(heavyPositions);
 
