@@ -38,7 +38,8 @@ def samples_of(data):
 def short_name(name):
     # Inlined frames carry short names and symbols full ones: make them meet.
     name = name.replace("(anonymous namespace)::", "").replace("MateSearch::", "")
-    name = re.sub(r"\(.*", "", name)
+    name = name.replace("operator()", "operator#")  # a lambda's body: keep its "()"
+    name = re.sub(r"\(.*", "", name).replace("operator#", "operator()")
     return re.sub(r"<.*>", "<>", name)
 
 
@@ -62,6 +63,11 @@ def inline_chains(binary, addresses):
             index += 2  # the function name is followed by its file:line
         else:
             index += 1
+    for chain in chains.values():
+        # A lambda's body has no name of its own: name it after the function it is inlined into.
+        for depth in reversed(range(len(chain) - 1)):
+            if chain[depth] == "operator()":
+                chain[depth] = "lambda in " + chain[depth + 1]
     return chains
 
 

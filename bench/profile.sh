@@ -45,7 +45,7 @@ case $tool in
     # Self counts by source file and function: code inlined from a header shows under the
     # header's name and the function it was inlined into.
     callgrind_annotate --auto=no "$out" 2>/dev/null | grep '%)' | head -16 |
-      sed -E 's/ \[[^]]*\]$//; s/<generateInto.*$/<generateInto>/; s/\(anonymous namespace\):://g'
+      sed -E 's/ \[[^]]*\]$//; s/\(anonymous namespace\):://g' | cut -c1-110
     ;;
   *)
     echo "usage: bench/profile.sh perf|callgrind [FOLDER]" >&2

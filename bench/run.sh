@@ -74,7 +74,7 @@ for group, pair in pairs.items():
 print(f"{'benchmark':<36} {'literal':>10} {'fast':>10} {'ratio':>8}")
 for name, l, f, note in rows:
     ratio = f"{l / f:.0f}x" if l and f else "-"
-    print(f"{name:<36} {show(l) if l else '-':>10} {show(f) if f else '-':>10} {ratio:>8}  {note}")
+    print(f"{name:<36} {show(l) if l else '-':>10} {show(f) if f else '-':>10} {ratio:>8}  {note}".rstrip())
 for error in errors:
     print("ERROR " + error)
 sys.exit(1 if errors else 0)
