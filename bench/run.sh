@@ -14,8 +14,11 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$source_dir/build-rel}
 core=${CORE:-$(($(nproc) - 1))}
 reps=${REPS:-1}
-folder=${1:-$source_dir/examples}
-shift || true
+folder=$source_dir/examples
+if [[ $# -gt 0 && $1 != -* ]]; then
+  folder=$1
+  shift
+fi
 
 cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target dvojtazka-bench >/dev/null

@@ -142,12 +142,14 @@ std::string crossCheck(const PositionSet& set, Variant variant, const std::vecto
     const auto other = static_cast<Variant>(1 - variant);
     for (std::size_t i = 0; i < set.size(); ++i) {
         Position& position = *set[i];
-        if (!std::equal(position.initialBoard.begin(), position.initialBoard.end(), position.problem->board.get())) {
+        const int* board = position.problem->board.get();
+        if (!std::equal(position.initialBoard.begin(), position.initialBoard.end(), board)) {
             return position.name + ": the " + variantNames[variant] + " search changed the board";
         }
         const Outcome& mine = results[i];
         if (position.outcomes[variant] && *position.outcomes[variant] != mine) {
-            return position.name + ": the " + variantNames[variant] + " search answered differently on a rerun";
+            return position.name + ": the " + variantNames[variant] +
+                   " search answered differently on a rerun";
         }
         position.outcomes[variant] = mine;
         if (!position.outcomes[other]) {
@@ -200,7 +202,8 @@ void solveSet(benchmark::State& state, const PositionSet& set, Variant variant) 
         std::accumulate(fileSeconds.begin(), fileSeconds.end(), 0.0) / count;
     const auto slowestFile = std::max_element(fileSeconds.begin(), fileSeconds.end());
     state.counters["max_file"] = *slowestFile;
-    state.SetLabel("slowest " + set[static_cast<std::size_t>(slowestFile - fileSeconds.begin())]->name);
+    const auto slowestIndex = static_cast<std::size_t>(slowestFile - fileSeconds.begin());
+    state.SetLabel("slowest " + set[slowestIndex]->name);
 }
 
 // Registers the literal and the fast benchmark of a set; the literal one on `literalSet`, a
@@ -214,9 +217,8 @@ void registerPair(const std::string& name, const PositionSet& set, const Positio
         if (own.empty()) continue;
         const std::string fullName =
             name + "/" + variantNames[variant] + (variant == Literal ? literalNote : std::string());
-        auto* registered = benchmark::RegisterBenchmark(fullName.c_str(), [own, variant](benchmark::State& state) {
-            solveSet(state, own, variant);
-        });
+        auto* registered = benchmark::RegisterBenchmark(
+            fullName.c_str(), [own, variant](benchmark::State& state) { solveSet(state, own, variant); });
         registered->Unit(benchmark::kMillisecond);
         // A folder gets several iterations even from the fast search, for the per-file best.
         if (own.size() > 1) registered->MinTime(2.0);
@@ -273,27 +275,34 @@ int main(int argc, char** argv) {
         double total = 0;
         for (const Position* position : folderSet) total += position->fastSeconds;
         const Position* worst = slowest(folderSet, 1).front();
-        std::printf("survey: fast mean %.1f us per position, max %.3f ms (%s)\n", 1e6 * total / static_cast<double>(folderSet.size()),
-                    1e3 * worst->fastSeconds, worst->name.c_str());
+        std::printf("survey: fast mean %.1f us per position, max %.3f ms (%s)\n",
+                    1e6 * total / static_cast<double>(folderSet.size()), 1e3 * worst->fastSeconds,
+                    worst->name.c_str());
     }
 
     // The literal search over thousands of files takes a while: --literal_every=K times every
     // K-th file of the folder in name order instead, and the benchmark's name says so;
     // --literal_every=0 runs no literal search at all, for profiling the fast one.
-    const PositionSet literalSample = literalEvery == 0 ? PositionSet{} : everyKth(folderSet, literalEvery);
+    const PositionSet literalSample =
+        literalEvery == 0 ? PositionSet{} : everyKth(folderSet, literalEvery);
     if (literalEvery == 0) {
         for (Position* position : heavySet) position->inLiteralSample = false;
         for (Position* position : folderSet) position->inLiteralSample = false;
         std::printf("note: no literal search, so the fast answers go unchecked\n");
     }
-    const auto literalOf = [literalEvery](const PositionSet& set) { return literalEvery == 0 ? PositionSet{} : set; };
-    const std::string sampleNote =
-        literalEvery > 1 ? "_every" + std::to_string(literalEvery) + "th(" + std::to_string(literalSample.size()) + ")"
-                         : std::string();
+    const auto literalOf = [literalEvery](const PositionSet& set) {
+        return literalEvery == 0 ? PositionSet{} : set;
+    };
+    const std::string sampleNote = literalEvery > 1 ? "_one_in_" + std::to_string(literalEvery) + "(" +
+                                                          std::to_string(literalSample.size()) + ")"
+                                                    : std::string();
     if (!folderSet.empty()) {
-        registerPair("folder(" + std::to_string(folderSet.size()) + ")", folderSet, literalSample, sampleNote);
+        const std::string name = "folder(" + std::to_string(folderSet.size()) + ")";
+        registerPair(name, folderSet, literalSample, sampleNote);
     }
-    for (Position* position : heavySet) registerPair("heavy/" + position->name, {position}, literalOf({position}));
+    for (Position* position : heavySet) {
+        registerPair("heavy/" + position->name, {position}, literalOf({position}));
+    }
     for (Position* position : slowest(folderSet, slowestCount)) {
         registerPair("slowest/" + position->name, {position}, literalOf({position}));
     }
