@@ -1,8 +1,9 @@
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <istream>
 #include <string_view>
 
+#include "input/file_buffer.h"
 #include "input/line_reader.h"
 #include "model/line_end.h"
 #include "model/problem.h"
@@ -83,8 +84,9 @@ Failure syntaxError(int lineCount) {
 
 std::optional<Failure> Problem::loadPosition(const std::string& fileName, std::ostream& echo) {
     // Binary mode, with the line reader doing text mode's work, reads a file the same way on
-    // every platform. A file that cannot be opened reads as an empty one.
-    std::ifstream in(fileName, std::ios::binary);
+    // every platform. A file that cannot be opened or read reads as an empty one.
+    FileReadBuffer file(fileName);
+    std::istream in(&file);
     firstSide = -1;
     int rowCount = 0;
     int lineCount = 0;

@@ -5,12 +5,8 @@
 bool Problem::isInCheck(int side) const {
     // Every king of the side counts, as with the literal test; a board without one is never in
     // check.
-    for (int row = 0; row < BoardSize; ++row) {
-        for (int col = 0; col < BoardSize; ++col) {
-            if (cell(row, col) == kingCode(side) && isAttacked(board.get(), row, col, opponent(side))) {
-                return true;
-            }
-        }
+    for (int index = 0; index < CellCount; ++index) {
+        if (board[index] == kingCode(side) && isAttacked(board.get(), index, opponent(side))) return true;
     }
     return false;
 }

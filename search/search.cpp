@@ -51,10 +51,11 @@ private:
         if (depth == 0) return whiteMatesInOne();
         MoveBuffer moves;
         generateInto(problem_, White, moves);
+        const bool inCheck = kingAttacked(White);
         for (int i = moves.count - 1; i >= 0; --i) {
             Move& move = moves.moves[static_cast<std::size_t>(i)];
             play(move);
-            if (kingAttacked(White)) {
+            if (!isLegal(move, White, inCheck)) {
                 undo(move);
                 continue;
             }
@@ -71,11 +72,12 @@ private:
     Defence blackNode(int depth) {
         MoveBuffer moves;
         generateInto(problem_, Black, moves);
+        const bool inCheck = kingAttacked(Black);
         bool anyLegal = false;
         for (int i = moves.count - 1; i >= 0; --i) {
             Move& move = moves.moves[static_cast<std::size_t>(i)];
             play(move);
-            if (kingAttacked(Black)) {
+            if (!isLegal(move, Black, inCheck)) {
                 undo(move);
                 continue;
             }
@@ -90,60 +92,252 @@ private:
     }
 
     // Whether some legal White move checkmates Black. The first one found ends the node, and
-    // finding none changes nothing, so the order of the tries does not matter.
+    // finding none changes nothing, so the order of the tries does not matter, and only moves
+    // that can give check need to be tried at all.
     bool whiteMatesInOne() {
-        MoveBuffer moves;
-        generateInto(problem_, White, moves);
-        for (int i = 0; i < moves.count; ++i) {
-            Move& move = moves.moves[static_cast<std::size_t>(i)];
+        // A Black side whose king was taken can never be in check.
+        if (king_[Black] < 0) return false;
+        const bool inCheck = kingAttacked(White);
+        const CheckSquares checks = directChecks(king_[Black]);
+        // The first piece on each line out from the black king: only a White one of these can
+        // uncover a check, or give one by moving along its own line.
+        const SquareSet firstOnLines = checks.byType[Queen];
+        bool mates = false;
+        // Any other piece leaves every line to the king as it was, so it gives check exactly when
+        // it lands on a square from which its kind attacks the king.
+        const auto tryChecking = [&](const Move& generated) {
+            if (mates) return;
+            Move move = generated;
             play(move);
-            const bool mates = kingAttacked(Black) && !kingAttacked(White) && !hasLegalMove(Black);
+            mates = isLegal(move, White, inCheck) && !canEscapeCheck(Black);
             undo(move);
-            if (mates) {
-                problem_.uncertain = 1;
-                return true;
+        };
+        const auto tryAny = [&](const Move& generated) {
+            if (mates) return;
+            Move move = generated;
+            play(move);
+            mates = kingAttacked(Black) && isLegal(move, White, inCheck) && !canEscapeCheck(Black);
+            undo(move);
+        };
+        const auto tryIfChecking = [&](const Move& generated) {
+            if ((checks.byType[static_cast<std::size_t>(pieceType(generated.placed))] &
+                 squareBit(cellIndex(generated.toRow, generated.toCol))) != 0) {
+                tryChecking(generated);
+            }
+        };
+        for (int from = 0; from < CellCount && !mates; ++from) {
+            const int code = board_[from];
+            if (code == Empty || pieceColour(code) != White) continue;
+            const int row = from / BoardSize;
+            const int col = from % BoardSize;
+            const int type = pieceType(code);
+            if ((firstOnLines & squareBit(from)) != 0) {
+                if (type == Pawn) {
+                    generator_detail::pawnMoves(problem_, row, col, code, tryAny);
+                } else {
+                    generator_detail::pieceMoves(problem_, row, col, code, tryAny);
+                }
+            } else if (type == Pawn) {
+                generator_detail::pawnMoves(problem_, row, col, code, tryIfChecking);
+            } else if (type != King) {
+                // Any other king move uncovers nothing, and a king attacks the other king only
+                // from a square next to it, which it may not enter.
+                checkingMoves(from, code, checks.byType[static_cast<std::size_t>(type)], tryChecking);
             }
         }
-        return false;
+        if (mates) problem_.uncertain = 1;
+        return mates;
     }
 
-    bool hasLegalMove(int side) {
-        MoveBuffer moves;
-        generateInto(problem_, side, moves);
-        for (int i = 0; i < moves.count; ++i) {
-            Move& move = moves.moves[static_cast<std::size_t>(i)];
+    // For each piece type, the squares from which such a White piece attacks the black king.
+    struct CheckSquares {
+        std::array<SquareSet, King + 1> byType{};
+    };
+
+    CheckSquares directChecks(int kingIndex) const {
+        CheckSquares checks;
+        const int row = kingIndex / BoardSize;
+        const int col = kingIndex % BoardSize;
+        SquareSet orthogonal = 0;
+        SquareSet diagonal = 0;
+        for (std::size_t k = 0; k < 8; ++k) {
+            SquareSet& seen = k < 4 ? orthogonal : diagonal;
+            int r = row + moveData[k].row;
+            int c = col + moveData[k].col;
+            while (onBoard(r, c)) {
+                seen |= squareBit(cellIndex(r, c));
+                if (board_[cellIndex(r, c)] != Empty) break;
+                r += moveData[k].row;
+                c += moveData[k].col;
+            }
+        }
+        SquareSet pawns = 0;
+        for (const int pawnCol : {col - 1, col + 1}) {
+            if (onBoard(row + 1, pawnCol)) pawns |= squareBit(cellIndex(row + 1, pawnCol));
+        }
+        checks.byType[Pawn] = pawns;
+        checks.byType[Rook] = orthogonal;
+        checks.byType[Knight] = reachTables.lineOrJump[static_cast<std::size_t>(kingIndex)] &
+                                ~reachTables.lines[static_cast<std::size_t>(kingIndex)];
+        checks.byType[Bishop] = diagonal;
+        checks.byType[Queen] = orthogonal | diagonal;
+        return checks;
+    }
+
+    // The moves of a White rook, knight, bishop or queen that end on one of `targets`; a line
+    // that passes none of them is not walked.
+    template <class Try>
+    void checkingMoves(int from, int code, SquareSet targets, Try& tryMove) const {
+        const MoveClass& moveClass = moveClasses[static_cast<std::size_t>(pieceType(code))];
+        const int row = from / BoardSize;
+        const int col = from % BoardSize;
+        for (int k = moveClass.from; k <= moveClass.to; ++k) {
+            const auto direction = static_cast<std::size_t>(k);
+            if (moveClass.large && (reachTables.rays[static_cast<std::size_t>(from)][direction] & targets) == 0) {
+                continue;
+            }
+            int toRow = row;
+            int toCol = col;
+            for (;;) {
+                toRow += moveData[direction].row;
+                toCol += moveData[direction].col;
+                if (!onBoard(toRow, toCol)) break;
+                const int to = cellIndex(toRow, toCol);
+                const int target = board_[to];
+                if (target != Empty && pieceColour(target) == White) break;
+                if ((targets & squareBit(to)) != 0) tryMove(Move{row, col, toRow, toCol, target, code, code});
+                if (target != Empty || !moveClass.large) break;
+            }
+        }
+    }
+
+    // Whether `side`, in check, has a legal move; the order of the tries does not matter. The
+    // king's own steps come first. Any other move must end a single check by capturing the
+    // checking piece or by blocking its line, so only moves onto those squares are tried.
+    bool canEscapeCheck(int side) {
+        if (kingCanStep(side)) return true;
+        const CheckingPieces checking = checkingPieces(side);
+        if (checking.count != 1) return false;
+        bool escapes = false;
+        const auto tryMove = [&](const Move& generated) {
+            if (escapes || (checking.stops & squareBit(cellIndex(generated.toRow, generated.toCol))) == 0) return;
+            Move move = generated;
             play(move);
-            const bool legal = !kingAttacked(side);
+            escapes = !kingAttacked(side);
             undo(move);
-            if (legal) return true;
+        };
+        for (int from = 0; from < CellCount && !escapes; ++from) {
+            const int code = board_[from];
+            if (code == Empty || pieceColour(code) != side || pieceType(code) == King) continue;
+            if (pieceType(code) == Pawn) {
+                generator_detail::pawnMoves(problem_, from / BoardSize, from % BoardSize, code, tryMove);
+            } else {
+                generator_detail::pieceMoves(problem_, from / BoardSize, from % BoardSize, code, tryMove);
+            }
+        }
+        return escapes;
+    }
+
+    bool kingCanStep(int side) {
+        const int from = king_[side];
+        const int fromRow = from / BoardSize;
+        const int fromCol = from % BoardSize;
+        for (std::size_t k = 0; k < 8; ++k) {
+            const int toRow = fromRow + moveData[k].row;
+            const int toCol = fromCol + moveData[k].col;
+            if (!onBoard(toRow, toCol)) continue;
+            const int target = board_[cellIndex(toRow, toCol)];
+            if (target != Empty && pieceColour(target) == side) continue;
+            Move step{fromRow, fromCol, toRow, toCol, target, kingCode(side), kingCode(side)};
+            play(step);
+            const bool safe = !kingAttacked(side);
+            undo(step);
+            if (safe) return true;
         }
         return false;
     }
 
-    bool kingAttacked(int side) const {
-        const int index = king_[side];
-        return isAttacked(board_, index / BoardSize, index % BoardSize, opponent(side));
+    // The pieces attacking the king of `side`, and the squares where another of its pieces
+    // could capture or block them: meaningful when there is exactly one.
+    struct CheckingPieces {
+        int count = 0;
+        SquareSet stops = 0;
+    };
+
+    CheckingPieces checkingPieces(int side) const {
+        CheckingPieces checking;
+        const int by = opponent(side);
+        const int row = king_[side] / BoardSize;
+        const int col = king_[side] % BoardSize;
+        const auto note = [&](int r, int c, int code) {
+            if (onBoard(r, c) && board_[cellIndex(r, c)] == code) {
+                ++checking.count;
+                checking.stops |= squareBit(cellIndex(r, c));
+            }
+        };
+        note(row - pawnStep(by), col - 1, pieceCode(Pawn, by));
+        note(row - pawnStep(by), col + 1, pieceCode(Pawn, by));
+        for (std::size_t k = 0; k < 8; ++k) note(row + moveData[k].row, col + moveData[k].col, pieceCode(King, by));
+        for (std::size_t k = 8; k < 16; ++k) note(row + moveData[k].row, col + moveData[k].col, pieceCode(Knight, by));
+        for (std::size_t k = 0; k < 8; ++k) {
+            const int lineMover = pieceCode(k < 4 ? Rook : Bishop, by);
+            SquareSet line = 0;
+            int r = row + moveData[k].row;
+            int c = col + moveData[k].col;
+            while (onBoard(r, c)) {
+                line |= squareBit(cellIndex(r, c));
+                const int code = board_[cellIndex(r, c)];
+                if (code != Empty) {
+                    if (code == lineMover || code == pieceCode(Queen, by)) {
+                        ++checking.count;
+                        checking.stops |= line;
+                    }
+                    break;
+                }
+                r += moveData[k].row;
+                c += moveData[k].col;
+            }
+        }
+        return checking;
     }
 
+    // Whether the move just played left the mover's king unattacked. A king that was safe
+    // before can only be exposed by its own move or by a piece leaving one of its lines.
+    bool isLegal(const Move& move, int side, bool wasInCheck) const {
+        if (king_[side] < 0) return true;
+        const bool mayExpose = wasInCheck || pieceType(move.moved) == King ||
+                               (reachTables.lines[static_cast<std::size_t>(king_[side])] &
+                                squareBit(cellIndex(move.fromRow, move.fromCol))) != 0;
+        return !mayExpose || !kingAttacked(side);
+    }
+
+    bool kingAttacked(int side) const { return king_[side] >= 0 && isAttacked(board_, king_[side], opponent(side)); }
+
+    // A king can be taken, but only by the first move of a position whose side not to move is in
+    // check; a side without a king is never in check, as with the literal tests.
     void play(Move& move) {
         problem_.makeMove(move);
         if (pieceType(move.moved) == King) king_[pieceColour(move.moved)] = cellIndex(move.toRow, move.toCol);
+        if (move.captured != Empty && pieceType(move.captured) == King) king_[pieceColour(move.captured)] = -1;
     }
 
     void undo(const Move& move) {
         problem_.unmakeMove(move);
         if (pieceType(move.moved) == King) king_[pieceColour(move.moved)] = cellIndex(move.fromRow, move.fromCol);
+        if (move.captured != Empty && pieceType(move.captured) == King) {
+            king_[pieceColour(move.captured)] = cellIndex(move.toRow, move.toCol);
+        }
     }
 
     Problem& problem_;
     int* board_;
-    int king_[2] = {-1, -1};
+    int king_[2] = {-1, -1};  // the square of each colour's king, -1 for none
 };
 
-bool hasOneKingEach(const Problem& problem) {
+bool hasAtMostOneKingEach(const Problem& problem) {
     const int* cells = problem.board.get();
-    return std::count(cells, cells + CellCount, kingCode(White)) == 1 &&
-           std::count(cells, cells + CellCount, kingCode(Black)) == 1;
+    return std::count(cells, cells + CellCount, kingCode(White)) <= 1 &&
+           std::count(cells, cells + CellCount, kingCode(Black)) <= 1;
 }
 
 }  // namespace
@@ -156,10 +350,10 @@ bool Problem::searchMate(int side, int depth) {
         return cells;
     }();
 #endif
-    // The fast search tracks one king per colour; the checked positions the program solves have
-    // exactly that, and any other board takes the literal way.
-    const bool mates = hasOneKingEach(*this) ? MateSearch(*this).search(side, depth)
-                                             : literalSearchMate(*this, side, depth);
+    // The fast search tracks at most one king per colour, as every checked position has; any
+    // other board takes the literal way.
+    const bool mates = hasAtMostOneKingEach(*this) ? MateSearch(*this).search(side, depth)
+                                                   : literalSearchMate(*this, side, depth);
     assert(std::equal(before.begin(), before.end(), board.get()));
     return mates;
 }
