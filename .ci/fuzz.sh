@@ -18,11 +18,11 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DDVOJTAZKA_F
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build "$build" -j "${FUZZ_JOBS:-4}" --target "${targets[@]}"
 
-# A longer line than max_len cannot be written, so fuzz_reader needs room for a line of 200
-# characters and eight rows around it; a board needs 3 + 2 * 8 bytes; menu tokens are short.
+# fuzz_reader needs room for a line of 200 characters with eight rows around it, and for files
+# that cross the reader's 4096-byte buffer; a board needs 3 + 2 * 8 bytes; menu tokens are short.
 max_len() {
   case $1 in
-    fuzz_reader) echo 2048 ;;
+    fuzz_reader) echo 8192 ;;
     fuzz_menu) echo 512 ;;
     fuzz_search) echo 32 ;;
   esac
