@@ -53,16 +53,16 @@ for target in "${targets[@]}"; do
   mkdir -p "$work/corpus" "$work/seeds"
   set_seeds "$target"
   if ((${#seeds[@]} > 0)); then cp "${seeds[@]}" "$work/seeds/"; fi
-  regressions=("$root/fuzz/regressions/${target#fuzz_}"/*)
-  if ((${#regressions[@]} > 0)); then
-    echo "== $target: replaying ${#regressions[@]} regression input(s)"
-    if ! (cd "$work" && "$build/fuzz/$target" -artifact_prefix="$work/" "${regressions[@]}") \
-      >"$work/regressions.log" 2>&1; then
-      echo "== $target: a regression input fails:"
-      grep -v '^INFO:' "$work/regressions.log" | head -40
+  for regression in "$root/fuzz/regressions/${target#fuzz_}"/*; do
+    if (cd "$work" && "$build/fuzz/$target" -artifact_prefix="$work/" "$regression") \
+      >"$work/regression.log" 2>&1; then
+      echo "== $target: regression ${regression#"$root"/} passes"
+    else
+      echo "== $target: regression ${regression#"$root"/} FAILS:"
+      grep -v -e '^INFO:' -e '^ *#[0-9]' "$work/regression.log" | head -30
       status=1
     fi
-  fi
+  done
 done
 
 # The literal search allocates for every move; recording a stack for each allocation would
@@ -92,7 +92,7 @@ for i in "${!targets[@]}"; do
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/fuzz.log")
   echo "== $target: ${executions:-?} executions in ${seconds} s: $result"
   if [[ $result != ok ]]; then
-    grep -v -e '^INFO:' -e '^#' "$work/fuzz.log" | head -60
+    grep -v -e '^INFO:' -e '^#' -e '^ *#[0-9]' "$work/fuzz.log" | head -40
     for artifact in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do
       echo "   input: $artifact ($(base64 -w0 <"$artifact"))"
     done
