@@ -15,6 +15,7 @@
 #include "fuzz/fuzz_support.h"
 #include "model/problem.h"
 #include "rules/literal.h"
+#include "rules/position_status.h"
 #include "search/literal.h"
 
 namespace {
@@ -55,12 +56,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto failure = problem.checkPosition();
     FUZZ_REQUIRE(!failure, failure->message + "\n" + positionFileText(problem, side));
     problem.initDirections();
-    // A king the side to move can take never arises in play, only from a position file. The
-    // fast search has been wrong on such boards; FUZZ_SEARCH_LEGAL_ONLY=1 leaves them out, so that
-    // a long run can look for other faults while that one is open.
+    // A king the side to move can take never arises in play, only from a position file, and the
+    // fast search's faults have shown on such boards first; FUZZ_SEARCH_LEGAL_ONLY=1 leaves them
+    // out, so that a long run can look for other faults while one of those is open.
     static const bool legalOnly = std::getenv("FUZZ_SEARCH_LEGAL_ONLY") != nullptr;
     if (legalOnly && literalIsInCheck(problem, opponent(side))) return -1;
     const auto before = snapshot(problem);
+
+    // The search stands on the check and status tests, which have fast versions of their own.
+    for (const int colour : {White, Black}) {
+        FUZZ_REQUIRE(problem.isInCheck(colour) == literalIsInCheck(problem, colour),
+                     "isInCheck(" + std::to_string(colour) + ") differs on\n" + positionFileText(problem, side));
+        FUZZ_REQUIRE(problem.positionStatus(colour) == literalPositionStatus(problem, colour),
+                     "positionStatus(" + std::to_string(colour) + ") differs on\n" + positionFileText(problem, side));
+        FUZZ_REQUIRE(snapshot(problem) == before, "positionStatus changed the board");
+    }
 
     // Depth 1 is what the program asks; depth 0 reaches the fast search's mate-in-one shortcut
     // from the root.
