@@ -2,9 +2,10 @@
 # `make test` builds and runs every test.
 BUILD ?= build
 TEST_BUILD ?= build-test
+WINDOWS_BUILD ?= build-windows
 CMAKE_FLAGS ?=
 
-.PHONY: all run test bench clean
+.PHONY: all run test bench windows windows-test clean
 
 all:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
@@ -21,5 +22,15 @@ test:
 bench: all
 	$(BUILD)/bench/dvojtazka-bench examples
 
+# A static dvojtazka.exe, cross-built with MinGW-w64.
+windows:
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DDVOJTAZKA_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD)
+
+# The same, then every end-to-end case on it under Wine (installs both when missing).
+windows-test:
+	WINDOWS_BUILD=$(WINDOWS_BUILD) bash .ci/windows.sh
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(WINDOWS_BUILD)

@@ -2,7 +2,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -15,6 +26,39 @@ bool sameLetter(char a, char b) {
     return lower(a) == lower(b);
 #else
     return a == b;
+#endif
+}
+
+#ifdef _WIN32
+// Windows names are UTF-16, but the reader opens files and the console writes names through the
+// narrow functions, which speak the ANSI code page. A name that code page cannot hold could not be
+// opened by its narrow form, so it has none. (std::filesystem's own narrowing is no help: MinGW's
+// yields UTF-8, MSVC's throws.)
+std::optional<std::string> narrowName(const std::wstring& wide) {
+    if (wide.empty()) return std::string();
+    const UINT codePage = GetACP();
+    // CP_UTF8 rejects the lossy flag; there only unpaired surrogates cannot be converted.
+    const bool utf8 = codePage == CP_UTF8;
+    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+    const int wideLength = static_cast<int>(wide.size());
+    BOOL lossy = FALSE;
+    const int length = WideCharToMultiByte(codePage, flags, wide.data(), wideLength, nullptr, 0, nullptr,
+                                           utf8 ? nullptr : &lossy);
+    if (length <= 0 || lossy) return std::nullopt;
+    std::string narrow(static_cast<std::size_t>(length), '\0');
+    if (WideCharToMultiByte(codePage, flags, wide.data(), wideLength, narrow.data(), length, nullptr, nullptr) !=
+        length) {
+        return std::nullopt;
+    }
+    return narrow;
+}
+#endif
+
+std::optional<std::string> entryName(const std::filesystem::directory_entry& entry) {
+#ifdef _WIN32
+    return narrowName(entry.path().filename().native());
+#else
+    return entry.path().filename().native();
 #endif
 }
 
@@ -31,8 +75,8 @@ std::vector<std::string> listPositionFiles() {
     std::filesystem::directory_iterator entries(".", error);
     const std::filesystem::directory_iterator end;
     while (!error && entries != end) {
-        const std::string name = entries->path().filename().string();
-        if (matchesPositionPattern(name)) names.push_back(name);
+        std::optional<std::string> name = entryName(*entries);
+        if (name && matchesPositionPattern(*name)) names.push_back(std::move(*name));
         entries.increment(error);
     }
     std::sort(names.begin(), names.end());

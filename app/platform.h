@@ -4,7 +4,8 @@
 #include <vector>
 
 // The names of the current folder's entries that match "*.txt", of any kind, in sorted order so
-// that the menu is the same on every run. Case is ignored on Windows, as its wildcard does. An
+// that the menu is the same on every run. Case is ignored on Windows, as its wildcard does, and a
+// name is left out there if the ANSI code page cannot hold it (it could not be opened). An
 // unreadable folder lists nothing.
 std::vector<std::string> listPositionFiles();
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "model/problem.h"
 #include "rules/generator.h"
 #include "tests/support/fixtures.h"
@@ -60,4 +62,60 @@ TEST(MakeMove, MakeAndUnmakeOfEveryGeneratedMoveRestoresAllCells) {
             }
         }
     }
+}
+
+TEST(Problem, StartsWithAnEmptyBoardAndNoSide) {
+    Problem problem;
+    EXPECT_EQ(problem.firstSide, -1);
+    EXPECT_EQ(problem.uncertain, 0);
+    EXPECT_EQ(boardAsFen(problem), "8/8/8/8/8/8/8/8");
+}
+
+// makeMove takes captured and moved from the board, not from the record: a move generated in
+// one position and made in another still unmakes correctly.
+TEST(MakeMove, RefreshesCapturedAndMovedFromTheBoard) {
+    auto problem = problemFromFen("4k3/8/8/3r4/8/8/3Q4/4K3");
+    Move move{6, 3, 3, 3, Empty, pieceCode(Rook, White), pieceCode(Queen, White)};
+    problem->makeMove(move);
+    EXPECT_EQ(move.captured, pieceCode(Rook, Black));
+    EXPECT_EQ(move.moved, pieceCode(Queen, White));
+    EXPECT_EQ(boardAsFen(*problem), "4k3/8/8/3Q4/8/8/8/4K3");
+    problem->unmakeMove(move);
+    EXPECT_EQ(boardAsFen(*problem), "4k3/8/8/3r4/8/8/3Q4/4K3");
+}
+
+// The search nests make and unmake pairs; unmaking in reverse order restores each position on
+// the way back, also when a later move lands on the square an earlier one reached.
+TEST(MakeMove, NestedPairsRestoreEachPositionInTurn) {
+    const std::string fens[] = {
+        "4k3/1P6/8/8/8/8/8/R3K3",
+        "1Q2k3/8/8/8/8/8/8/R3K3",  // the pawn promotes
+        "1Q1k4/8/8/8/8/8/8/R3K3",  // the king steps aside
+        "3Q4/8/8/8/8/8/8/R3K3",    // the new queen takes the king's new square
+    };
+    Move moves[] = {
+        {1, 1, 0, 1, Empty, Empty, pieceCode(Queen, White)},
+        {0, 4, 0, 3, Empty, Empty, kingCode(Black)},
+        {0, 1, 0, 3, Empty, Empty, pieceCode(Queen, White)},
+    };
+    auto problem = problemFromFen(fens[0]);
+    for (std::size_t i = 0; i < 3; ++i) {
+        problem->makeMove(moves[i]);
+        ASSERT_EQ(boardAsFen(*problem), fens[i + 1]) << i;
+    }
+    for (std::size_t i = 3; i-- > 0;) {
+        problem->unmakeMove(moves[i]);
+        EXPECT_EQ(boardAsFen(*problem), fens[i]) << i;
+    }
+}
+
+// prepare runs the reader and the check, then fills the direction table the generator walks.
+TEST(Problem, PrepareFillsTheDirectionTable) {
+    const auto problem = loadForTest("rules_lone_kings.txt");
+    EXPECT_EQ(problem->firstSide, Black);
+    for (std::size_t k = 0; k < moveData.size(); ++k) {
+        EXPECT_EQ(problem->directions[k].row, moveData[k].row) << k;
+        EXPECT_EQ(problem->directions[k].col, moveData[k].col) << k;
+    }
+    EXPECT_EQ(boardAsFen(*problem), "8/8/8/8/8/8/8/k6K");
 }

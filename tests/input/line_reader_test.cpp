@@ -1,0 +1,90 @@
+#include "input/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What readPositionLine yields for a whole input, ending with its first End or TooLong.
+struct Read {
+    LineRead kind;
+    std::string line;  // compared for Line only
+    bool operator==(const Read&) const = default;
+};
+
+void PrintTo(const Read& read, std::ostream* out) {
+    *out << (read.kind == LineRead::Line ? "Line " : read.kind == LineRead::End ? "End " : "TooLong ")
+         << testing::PrintToString(read.line);
+}
+
+std::vector<Read> readAll(const std::string& input) {
+    std::istringstream in(input);
+    std::vector<Read> reads;
+    std::string line = "left over from before";
+    for (int guard = 0; guard < 100; ++guard) {
+        const LineRead kind = readPositionLine(in, line);
+        reads.push_back({kind, kind == LineRead::Line ? line : ""});
+        if (kind != LineRead::Line) break;
+    }
+    return reads;
+}
+
+constexpr auto Line = LineRead::Line;
+constexpr auto End = LineRead::End;
+constexpr auto TooLong = LineRead::TooLong;
+
+const std::string chars199(199, 'x');
+const std::string chars200(200, 'x');
+
+const struct {
+    const char* what;
+    std::string input;
+    std::vector<Read> expected;
+} lineCases[] = {
+    {"empty input", "", {{End, ""}}},
+    {"lines ended by LF", "a\nbc\n", {{Line, "a"}, {Line, "bc"}, {End, ""}}},
+    {"lines ended by CRLF", "a\r\nbc\r\n", {{Line, "a"}, {Line, "bc"}, {End, ""}}},
+    {"last line without a line end", "a\nbc", {{Line, "a"}, {Line, "bc"}, {End, ""}}},
+    {"empty lines", "\n\r\n\n", {{Line, ""}, {Line, ""}, {Line, ""}, {End, ""}}},
+    {"lone CR inside a line", "a\rb\n", {{Line, "a\rb"}, {End, ""}}},
+    {"CR before CRLF", "a\r\r\n", {{Line, "a\r"}, {End, ""}}},
+    {"CR at the very end", "a\r", {{Line, "a\r"}, {End, ""}}},
+    {"LF CR", "a\n\rb\n", {{Line, "a"}, {Line, "\rb"}, {End, ""}}},
+    {"NUL byte", std::string("a\0b\n", 4), {{Line, std::string("a\0b", 3)}, {End, ""}}},
+    {"199 characters", chars199 + "\n", {{Line, chars199}, {End, ""}}},
+    {"199 characters and CRLF", chars199 + "\r\n", {{Line, chars199}, {End, ""}}},
+    {"199 characters at the end", chars199, {{Line, chars199}, {End, ""}}},
+    {"200 characters", "a\n" + chars200 + "\nb\n", {{Line, "a"}, {TooLong, ""}}},
+    {"200 characters at the end", chars200, {{TooLong, ""}}},
+    {"199 characters and a lone CR", chars199 + "\r\rb\n", {{TooLong, ""}}},
+    {"199 characters, CR at the very end", chars199 + "\r", {{TooLong, ""}}},
+};
+
+TEST(LineReader, ReadsLinesAsTextModeDoes) {
+    for (const auto& c : lineCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(readAll(c.input), c.expected);
+    }
+}
+
+// An endless line is given up after the limit: neither the line nor the reading goes on.
+TEST(LineReader, StopsAVeryLongLineWithoutGrowing) {
+    const std::size_t length = 10'000'000;
+    std::istringstream in(std::string(length, 'x') + "\n");
+    std::string line;
+    EXPECT_EQ(readPositionLine(in, line), TooLong);
+    // The limit, room for a carriage return, and the one character that shows the excess.
+    EXPECT_LE(line.size(), MaxLineLength + 2);
+    EXPECT_LE(static_cast<std::size_t>(in.tellg()), MaxLineLength + 2);
+}
+
+TEST(LineReader, StreamWithoutBufferIsAtItsEnd) {
+    std::istream in(nullptr);
+    std::string line = "x";
+    EXPECT_EQ(readPositionLine(in, line), End);
+}
+
+}  // namespace

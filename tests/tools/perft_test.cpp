@@ -1,0 +1,96 @@
+#include "tools/perft.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+#include "tests/support/fixtures.h"
+
+namespace {
+
+// Totals from an independent engine with castling and en passant switched off.
+struct PerftCase {
+    const char* name;
+    const char* fen;
+    int side;
+    std::uint64_t totals[4];  // depths 1 to 4
+};
+
+const PerftCase perftCases[] = {
+    {"Start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", White, {20, 400, 8902, 197281}},
+    {"Promotions", "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N", Black, {24, 496, 9483, 182838}},
+    {"RooksAndKings", "r3k2r/8/8/8/8/8/8/R3K2R", White, {24, 482, 11522, 261282}},
+    {"PawnsAndRooks", "4k3/1P6/8/8/8/8/P4PPP/R3K2R", White, {21, 98, 2320, 13617}},
+};
+
+void PrintTo(const PerftCase& c, std::ostream* out) { *out << c.fen; }
+
+TEST(Perft, MatchesAnIndependentEngineToDepthThree) {
+    for (const auto& c : perftCases) {
+        SCOPED_TRACE(c.fen);
+        auto problem = problemFromFen(c.fen, c.side);
+        for (int depth = 1; depth <= 3; ++depth) {
+            EXPECT_EQ(countLegalSequences(*problem, c.side, depth), c.totals[depth - 1]) << depth;
+        }
+        EXPECT_EQ(boardAsFen(*problem), c.fen);
+    }
+}
+
+// Depth 4 is the slow part; one CTest entry per position lets them run in parallel.
+class PerftDepthFour : public testing::TestWithParam<PerftCase> {};
+
+TEST_P(PerftDepthFour, MatchesAnIndependentEngine) {
+    const PerftCase& c = GetParam();
+    auto problem = problemFromFen(c.fen, c.side);
+    EXPECT_EQ(countLegalSequences(*problem, c.side, 4), c.totals[3]);
+    EXPECT_EQ(boardAsFen(*problem), c.fen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, PerftDepthFour, testing::ValuesIn(perftCases),
+                         [](const testing::TestParamInfo<PerftCase>& param) { return param.param.name; });
+
+TEST(Perft, DepthZeroCountsTheEmptySequence) {
+    auto problem = problemFromFen("4k3/8/8/8/8/8/8/4K3");
+    EXPECT_EQ(countLegalSequences(*problem, White, 0), 1u);
+}
+
+TEST(Perft, CheckmatedOrStalematedSideHasNoSequences) {
+    // Back-rank mate and a cornered king: no legal move, so nothing at any depth.
+    for (const char* fen : {"R5k1/5ppp/8/8/8/8/8/6K1", "k7/8/1Q6/8/8/8/8/7K"}) {
+        SCOPED_TRACE(fen);
+        auto problem = problemFromFen(fen);
+        EXPECT_EQ(countLegalSequences(*problem, Black, 1), 0u);
+        EXPECT_EQ(countLegalSequences(*problem, Black, 3), 0u);
+        EXPECT_TRUE(perftDivide(*problem, Black, 2).empty());
+    }
+}
+
+// The divide lists the legal moves in the list's serving order (the king, visited last, first),
+// skipping the illegal ones, and its counts add up to the total.
+TEST(Perft, DivideServesLegalMovesInListOrder) {
+    // The white rook is pinned to its king by the black rook: only its moves along the column
+    // stay legal.
+    const char* fen = "4r2k/8/8/8/8/8/4R3/4K3";
+    auto problem = problemFromFen(fen);
+    const int expected[][4] = {
+        {7, 4, 6, 3}, {7, 4, 6, 5}, {7, 4, 7, 3}, {7, 4, 7, 5}, {6, 4, 0, 4},
+        {6, 4, 1, 4}, {6, 4, 2, 4}, {6, 4, 3, 4}, {6, 4, 4, 4}, {6, 4, 5, 4},
+    };
+    const auto entries = perftDivide(*problem, White, 1);
+    ASSERT_EQ(entries.size(), std::size(expected));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Move& move = entries[i].move;
+        EXPECT_EQ((std::vector<int>{move.fromRow, move.fromCol, move.toRow, move.toCol}),
+                  (std::vector<int>(std::begin(expected[i]), std::end(expected[i]))))
+            << i;
+        EXPECT_EQ(entries[i].count, 1u) << i;
+    }
+    std::uint64_t sum = 0;
+    for (const auto& entry : perftDivide(*problem, White, 3)) sum += entry.count;
+    EXPECT_EQ(sum, countLegalSequences(*problem, White, 3));
+    EXPECT_EQ(boardAsFen(*problem), fen);
+}
+
+}  // namespace
