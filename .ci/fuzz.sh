@@ -52,7 +52,10 @@ for target in "${targets[@]}"; do
   work=$scratch/$target
   mkdir -p "$work/corpus" "$work/seeds"
   set_seeds "$target"
-  if ((${#seeds[@]} > 0)); then cp "${seeds[@]}" "$work/seeds/"; fi
+  # Prefixed by their folder: tests/golden and tests/fixtures may hold files of the same name.
+  for seed in "${seeds[@]}"; do
+    cp "$seed" "$work/seeds/$(basename "$(dirname "$seed")")_$(basename "$seed")"
+  done
   for regression in "$root/fuzz/regressions/${target#fuzz_}"/*; do
     if (cd "$work" && "$build/fuzz/$target" -artifact_prefix="$work/" "$regression") \
       >"$work/regression.log" 2>&1; then
