@@ -22,8 +22,8 @@ LineRead readPositionLine(std::istream& in, std::string& line) {
         }
         readAny = true;
         if (Traits::to_char_type(c) == '\n') return finishLine(line, true);
-        line.push_back(Traits::to_char_type(c));
         // One more than the limit leaves room for a carriage return before the newline.
-        if (line.size() > MaxLineLength + 1) return LineRead::TooLong;
+        if (line.size() == MaxLineLength + 1) return LineRead::TooLong;
+        line.push_back(Traits::to_char_type(c));
     }
 }

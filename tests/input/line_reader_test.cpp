@@ -76,8 +76,9 @@ TEST(LineReader, StopsAVeryLongLineWithoutGrowing) {
     std::istringstream in(std::string(length, 'x') + "\n");
     std::string line;
     EXPECT_EQ(readPositionLine(in, line), TooLong);
-    // The limit, room for a carriage return, and the one character that shows the excess.
-    EXPECT_LE(line.size(), MaxLineLength + 2);
+    // The line holds the limit and room for a carriage return; the reading goes one character
+    // further, to the one that shows the excess.
+    EXPECT_LE(line.size(), MaxLineLength + 1);
     EXPECT_LE(static_cast<std::size_t>(in.tellg()), MaxLineLength + 2);
 }
 
