@@ -102,6 +102,9 @@ private:
         // The first piece on each line out from the black king: only a White one of these can
         // uncover a check, or give one by moving along its own line.
         const SquareSet firstOnLines = checks.byType[Queen];
+        // Black can be in check already only in a position set up that way; then any move that
+        // keeps the check may mate, and every one is tried in full.
+        const bool blackInCheck = kingAttacked(Black);
         bool mates = false;
         // Any other piece leaves every line to the king as it was, so it gives check exactly when
         // it lands on a square from which its kind attacks the king.
@@ -131,7 +134,7 @@ private:
             const int row = from / BoardSize;
             const int col = from % BoardSize;
             const int type = pieceType(code);
-            if ((firstOnLines & squareBit(from)) != 0) {
+            if (blackInCheck || (firstOnLines & squareBit(from)) != 0) {
                 if (type == Pawn) {
                     generator_detail::pawnMoves(problem_, row, col, code, tryAny);
                 } else {
