@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 
 #include "model/problem.h"
 #include "rules/attack.h"
@@ -221,24 +223,66 @@ private:
         if (kingCanStep(side)) return true;
         const CheckingPieces checking = checkingPieces(side);
         if (checking.count != 1) return false;
-        bool escapes = false;
-        const auto tryMove = [&](const Move& generated) {
-            if (escapes || (checking.stops & squareBit(cellIndex(generated.toRow, generated.toCol))) == 0) return;
-            Move move = generated;
+        for (SquareSet stops = checking.stops; stops != 0; stops &= stops - 1) {
+            if (canSafelyReach(side, std::countr_zero(stops))) return true;
+        }
+        return false;
+    }
+
+    // Whether a piece of `side` other than its king can move onto `to` without leaving its king
+    // attacked. The moves are found by looking outward from `to`.
+    bool canSafelyReach(int side, int to) {
+        const auto safely = [&](int from) {
+            // A promotion's piece does not matter: any piece on `to` blocks the same lines.
+            Move move{from / BoardSize, from % BoardSize, to / BoardSize, to % BoardSize, board_[to],
+                      board_[from], board_[from]};
             play(move);
-            escapes = !kingAttacked(side);
+            const bool safe = !kingAttacked(side);
             undo(move);
+            return safe;
         };
-        for (int from = 0; from < CellCount && !escapes; ++from) {
-            const int code = board_[from];
-            if (code == Empty || pieceColour(code) != side || pieceType(code) == King) continue;
-            if (pieceType(code) == Pawn) {
-                generator_detail::pawnMoves(problem_, from / BoardSize, from % BoardSize, code, tryMove);
-            } else {
-                generator_detail::pieceMoves(problem_, from / BoardSize, from % BoardSize, code, tryMove);
+        const auto at = static_cast<std::size_t>(to);
+        for (std::size_t k = 0; k < 8; ++k) {
+            const int lineMover = pieceCode(k < 4 ? Rook : Bishop, side);
+            const int step = indexStep(moveData[k]);
+            int from = to;
+            for (std::int8_t n = squareNeighbours.rayLength[at][k]; n > 0; --n) {
+                from += step;
+                const int code = board_[from];
+                if (code == Empty) continue;
+                if ((code == lineMover || code == pieceCode(Queen, side)) && safely(from)) return true;
+                break;
             }
         }
-        return escapes;
+        for (std::int8_t j = 0; j < squareNeighbours.jumpCount[at]; ++j) {
+            const int from = squareNeighbours.jumps[at][static_cast<std::size_t>(j)];
+            if (board_[from] == pieceCode(Knight, side) && safely(from)) return true;
+        }
+        return pawnCanSafelyReach(side, to, safely);
+    }
+
+    template <class Safely>
+    bool pawnCanSafelyReach(int side, int to, const Safely& safely) const {
+        const int pawn = pieceCode(Pawn, side);
+        const int step = pawnStep(side);
+        const int row = to / BoardSize;
+        const int col = to % BoardSize;
+        const int fromRow = row - step;
+        if (fromRow < 0 || fromRow >= BoardSize) return false;
+        if (board_[to] != Empty) {
+            // Only a capture reaches an occupied square; `to` holds the checking piece.
+            for (const int fromCol : {col - 1, col + 1}) {
+                if (onBoard(fromRow, fromCol) && board_[cellIndex(fromRow, fromCol)] == pawn &&
+                    safely(cellIndex(fromRow, fromCol))) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        if (board_[cellIndex(fromRow, col)] == pawn) return safely(cellIndex(fromRow, col));
+        const int startRow = fromRow - step;
+        return board_[cellIndex(fromRow, col)] == Empty && startRow == pawnStartRow(side) &&
+               board_[cellIndex(startRow, col)] == pawn && safely(cellIndex(startRow, col));
     }
 
     bool kingCanStep(int side) {
