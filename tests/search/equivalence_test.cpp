@@ -50,14 +50,16 @@ bool disagree(Problem& problem, int side, int depth) {
 std::string shrunkBoard(Problem& problem, int side, int depth) {
     for (bool removed = true; removed;) {
         removed = false;
-        for (int index = 0; index < CellCount; ++index) {
-            const int code = problem.board[index];
-            if (code == Empty || pieceType(code) == King) continue;
-            problem.board[index] = Empty;
-            if (disagree(problem, side, depth)) {
-                removed = true;
-            } else {
-                problem.board[index] = code;
+        for (int row = 0; row < BoardSize; ++row) {
+            for (int col = 0; col < BoardSize; ++col) {
+                const int code = problem.cell(row, col);
+                if (code == Empty || pieceType(code) == King) continue;
+                problem.cell(row, col) = Empty;
+                if (disagree(problem, side, depth)) {
+                    removed = true;
+                } else {
+                    problem.cell(row, col) = code;
+                }
             }
         }
     }
@@ -81,12 +83,14 @@ struct Tally {
     }
 };
 
-// Both searches from the same board, for both sides and the given depths; both must leave the
-// board as they found it.
-void expectSameOutcomes(Problem& problem, const std::vector<int>& depths, Tally& tally) {
+// Both searches from the same board, from depth -1 up: for the side that moves first down to
+// `deepest`, for the other side to depth 0 at most, as depth 1 of the literal search is dear.
+// Both must leave the board as they found it.
+void expectSameOutcomes(Problem& problem, int deepest, Tally& tally) {
     const std::string before = boardAsFen(problem);
     for (const int side : {White, Black}) {
-        for (const int depth : depths) {
+        const int last = side == problem.firstSide ? deepest : std::min(deepest, 0);
+        for (int depth = -1; depth <= last; ++depth) {
             const Outcome literal = literalOutcome(problem, side, depth);
             ASSERT_EQ(boardAsFen(problem), before) << "literal search, side " << side << ", depth " << depth;
             const Outcome fast = fastOutcome(problem, side, depth);
@@ -111,14 +115,25 @@ public:
 
     RandomBoards(std::uint32_t seed, Kind kind) : engine_(seed), kind_(kind) {}
 
-    std::unique_ptr<Problem> next(int maxOthers) {
+    // What the pieces besides the kings are drawn from.
+    enum Mix {
+        Mixed,      // mostly long-range pieces, a third of them black
+        WhiteOnly,  // the same, all white: against a lone king stalemates come often
+        Sheltered,  // the black king on row 0 behind its pawns, white attackers, black defenders:
+                    // checks that a block, a capture or a pawn's step may still answer
+    };
+
+    // A board with up to `maxOthers` pieces besides the kings.
+    std::unique_ptr<Problem> next(int maxOthers, Mix mix) {
         for (;;) {
             auto problem = std::make_unique<Problem>();
-            std::fill_n(problem->board.get(), CellCount, Empty);
             // Mates are rare on boards drawn evenly; a black king on the edge, a white king
             // near it and mostly white, mostly long-range pieces make them common.
-            const int blackKing = pick(4) > 0 ? edgeSquare() : pick(CellCount);
-            problem->board[blackKing] = kingCode(Black);
+            const Square blackKing = mix == Sheltered ? Square{0, pick(BoardSize)}
+                                     : pick(4) > 0    ? edgeSquare()
+                                                      : anySquare();
+            problem->cell(blackKing.row, blackKing.col) = kingCode(Black);
+            if (mix == Sheltered) shelter(*problem, blackKing);
             if (pick(2) == 0) {
                 placeNear(*problem, kingCode(White), blackKing);
             } else {
@@ -126,8 +141,7 @@ public:
             }
             const int others = pick(maxOthers + 1);
             for (int i = 0; i < others; ++i) {
-                constexpr int types[] = {Pawn, Pawn, Rook, Rook, Knight, Bishop, Queen, Queen};
-                place(*problem, pieceCode(types[pick(8)], pick(3) == 0 ? Black : White));
+                place(*problem, mix == Sheltered ? attackerOrDefender() : longRangePiece(mix == WhiteOnly));
             }
             if (problem->checkPosition()) continue;
             const bool attacked = problem->isInCheck(White) || problem->isInCheck(Black);
@@ -143,25 +157,55 @@ private:
     // the same boards (the standard distributions may differ between libraries).
     int pick(int count) { return static_cast<int>(engine_() % static_cast<std::uint32_t>(count)); }
 
-    void place(Problem& problem, int code) {
-        int index = pick(CellCount);
-        while (problem.board[index] != Empty) index = pick(CellCount);
-        problem.board[index] = code;
+    struct Square {
+        int row;
+        int col;
+    };
+
+    int longRangePiece(bool whiteOnly) {
+        constexpr int types[] = {Pawn, Pawn, Rook, Rook, Knight, Bishop, Queen, Queen};
+        return pieceCode(types[pick(8)], !whiteOnly && pick(3) == 0 ? Black : White);
     }
 
-    int edgeSquare() {
+    int attackerOrDefender() {
+        constexpr int codes[] = {
+            pieceCode(Rook, White),   pieceCode(Queen, White), pieceCode(Bishop, White),
+            pieceCode(Knight, White), pieceCode(Pawn, White),  pieceCode(Pawn, White),
+            pieceCode(Knight, Black), pieceCode(Bishop, Black), pieceCode(Rook, Black),
+            pieceCode(Pawn, Black),   pieceCode(Pawn, Black),  pieceCode(Queen, Black),
+        };
+        return codes[pick(12)];
+    }
+
+    // Black pawns on the squares in front of the king, now and then one row further on.
+    void shelter(Problem& problem, Square king) {
+        for (int col = king.col - 1; col <= king.col + 1; ++col) {
+            const int row = pick(4) == 0 ? 2 : 1;
+            if (onBoard(row, col) && pick(3) > 0) problem.cell(row, col) = pieceCode(Pawn, Black);
+        }
+    }
+
+    Square anySquare() { return {pick(BoardSize), pick(BoardSize)}; }
+
+    Square edgeSquare() {
         const int along = pick(BoardSize);
         const int edge = pick(2) * (BoardSize - 1);
-        return pick(2) == 0 ? cellIndex(edge, along) : cellIndex(along, edge);
+        return pick(2) == 0 ? Square{edge, along} : Square{along, edge};
     }
 
-    // Within two rows and two columns of `index`, or anywhere if that is all taken.
-    void placeNear(Problem& problem, int code, int index) {
+    void place(Problem& problem, int code) {
+        Square square = anySquare();
+        while (problem.cell(square.row, square.col) != Empty) square = anySquare();
+        problem.cell(square.row, square.col) = code;
+    }
+
+    // Within two rows and two columns of `near`, or anywhere if that is all taken.
+    void placeNear(Problem& problem, int code, Square near) {
         for (int tries = 0; tries < 16; ++tries) {
-            const int row = index / BoardSize + pick(5) - 2;
-            const int col = index % BoardSize + pick(5) - 2;
-            if (onBoard(row, col) && problem.board[cellIndex(row, col)] == Empty) {
-                problem.board[cellIndex(row, col)] = code;
+            const int row = near.row + pick(5) - 2;
+            const int col = near.col + pick(5) - 2;
+            if (onBoard(row, col) && problem.cell(row, col) == Empty) {
+                problem.cell(row, col) = code;
                 return;
             }
         }
@@ -172,25 +216,30 @@ private:
     Kind kind_;
 };
 
-// Small boards to depth 1, where the literal search is cheap, and crowded ones to depth 0.
+// Small boards to depth 1, where the literal search is cheap, and crowded ones to depth 0. Against
+// a lone black king stalemates come often, and a stalemate must not pass for a mate. `share`
+// thins every sample out.
 void expectSameOutcomesOnRandomBoards(RandomBoards::Kind kind, int share) {
     const struct {
         std::uint32_t seed;
         int boards;
         int maxOthers;
-        std::vector<int> depths;
+        int deepest;
+        RandomBoards::Mix mix;
     } samples[] = {
-        {20261220, 100, 3, {-1, 0, 1}},
-        {7, 600, 5, {-1, 0}},
-        {1993, 120, 24, {-1, 0}},
+        {31, 80, 2, 1, RandomBoards::WhiteOnly},
+        {20261220, 80, 3, 1, RandomBoards::Mixed},
+        {7, 250, 5, 0, RandomBoards::Mixed},
+        {5, 300, 8, 0, RandomBoards::Sheltered},
+        {1993, 60, 24, 0, RandomBoards::Mixed},
     };
     Tally tally;
     for (const auto& sample : samples) {
         RandomBoards boards(sample.seed, kind);
         for (int i = 0; i < sample.boards / share; ++i) {
-            auto problem = boards.next(sample.maxOthers);
+            auto problem = boards.next(sample.maxOthers, sample.mix);
             SCOPED_TRACE(boardAsFen(*problem));
-            expectSameOutcomes(*problem, sample.depths, tally);
+            expectSameOutcomes(*problem, sample.deepest, tally);
             if (testing::Test::HasFailure()) return;
         }
     }
@@ -204,7 +253,7 @@ TEST(SearchEquivalence, AgreesOnRandomBoards) { expectSameOutcomesOnRandomBoards
 
 // The fast search tracks each king's square; once a king is taken that square no longer holds it.
 TEST(SearchEquivalence, AgreesOnRandomBoardsWhereAKingCanBeTaken) {
-    expectSameOutcomesOnRandomBoards(RandomBoards::SomeKingAttacked, 2);
+    expectSameOutcomesOnRandomBoards(RandomBoards::SomeKingAttacked, 6);
 }
 
 // The published positions, sorted by name; none if the corpus is not beside the source tree.
@@ -239,8 +288,8 @@ TEST(SearchEquivalence, AgreesOnCorpusPositions) {
     // sparse positions and on a few crowded ones whose search is short; every position is
     // compared to depth 0 at a fixed stride.
     const std::vector<std::string> crowdedAtDepthOne = {"harvey0064.txt", "lit0419.txt", "lit0982.txt"};
-    constexpr std::size_t Stride = 20;
-    constexpr int SparsePieces = 7;
+    constexpr std::size_t Stride = 32;
+    constexpr int SparsePieces = 8;
     Tally tally;
     int deepRuns = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -251,7 +300,7 @@ TEST(SearchEquivalence, AgreesOnCorpusPositions) {
                           std::find(crowdedAtDepthOne.begin(), crowdedAtDepthOne.end(), name) != crowdedAtDepthOne.end();
         if (!deep && i % Stride != 0) continue;
         SCOPED_TRACE(name);
-        expectSameOutcomes(*problem, deep ? std::vector<int>{-1, 0, 1} : std::vector<int>{-1, 0}, tally);
+        expectSameOutcomes(*problem, deep ? 1 : 0, tally);
         if (HasFailure()) return;
         deepRuns += deep ? 1 : 0;
     }

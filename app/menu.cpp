@@ -1,0 +1,46 @@
+#include "app/menu.h"
+
+#include "app/menu_input.h"
+#include "model/failure.h"
+#include "model/line_end.h"
+
+namespace {
+
+constexpr int SuccessStatus = 0;
+
+void writeMenu(std::ostream& out, const std::vector<std::string>& names) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        out << "  " << i + 1 << "\t: " << names[i] << lineEnd;
+    }
+    out << "===================" << lineEnd;
+    out << "  0\t: konec" << lineEnd << lineEnd;
+}
+
+// The next number from the input between 0 and `count`; anything else is passed over silently.
+// Nothing at the end of the input.
+std::optional<int> readChoice(std::istream& in, int count) {
+    for (;;) {
+        const MenuToken token = readMenuToken(in);
+        if (token.kind == MenuToken::End) return std::nullopt;
+        if (token.kind == MenuToken::Number && token.value >= 0 && token.value <= count) return token.value;
+    }
+}
+
+}  // namespace
+
+MenuOutcome chooseFile(std::istream& in, std::ostream& out, const ListFiles& listFiles) {
+    for (;;) {
+        const std::vector<std::string> names = listFiles();
+        if (names.empty()) {
+            out << "Nenalezen zadny soubor *.txt" << lineEnd;
+            return {{}, FailureStatus};
+        }
+        writeMenu(out, names);
+        const std::optional<int> choice = readChoice(in, static_cast<int>(names.size()));
+        // The end of the input ends the program as 0 does.
+        if (!choice || *choice == 0) return {{}, SuccessStatus};
+        const std::vector<std::string> current = listFiles();
+        const auto position = static_cast<std::size_t>(*choice);
+        if (position <= current.size()) return {current[position - 1], std::nullopt};
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// The names the menu offers, listed afresh each time they are needed.
+using ListFiles = std::function<std::vector<std::string>()>;
+
+// What the menu comes to: the name of the chosen file, or the status the program ends with.
+struct MenuOutcome {
+    std::string fileName;
+    std::optional<int> endStatus;
+};
+
+// Shows the menu of the listed files and reads answers until one names an entry or 0. The
+// chosen entry is taken from a second listing; should the folder have changed so that it no
+// longer has that entry, the menu is shown anew.
+MenuOutcome chooseFile(std::istream& in, std::ostream& out, const ListFiles& listFiles);
