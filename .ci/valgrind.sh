@@ -65,6 +65,9 @@ if [[ $verdicts != "$count" ]]; then
   status=1
 fi
 
+# Answers the menu passes over, then the end of input, which ends the program like 0 does.
+run "$session" '-1 99999 abc 2147483648\n' end_of_input_at_menu 0
+
 # Bad files: each alone in its folder, named on the command line, and ended by its own message,
 # so that each run takes the failure path it is meant to. -1 reads back as 255.
 bad() {
