@@ -12,7 +12,8 @@ namespace {
 
 // The mate search, with the same answers, the same uncertain flag and the same exploration order
 // as the literal one, but without its waste:
-// - moves are generated into fixed buffers and served from the back, which is the list's order;
+// - moves are generated piece by piece, from the last square back, and served in the list's
+//   order without a list;
 // - check is found by looking outward from a tracked king square;
 // - a Black node needs no status test of White after its move: a White node without a legal
 //   move answers false, exactly as a White side that is not Playable refutes;
@@ -51,46 +52,67 @@ private:
 
     bool whiteNode(int depth) {
         if (depth == 0) return whiteMatesInOne();
-        MoveBuffer moves;
-        generateInto(problem_, White, moves);
         const bool inCheck = kingAttacked(White);
-        for (int i = moves.count - 1; i >= 0; --i) {
-            Move& move = moves.moves[static_cast<std::size_t>(i)];
+        bool mates = false;
+        serveInListOrder(White, [&](Move move) {
             play(move);
             if (!isLegal(move, White, inCheck)) {
                 undo(move);
-                continue;
+                return false;
             }
             const Defence defence = blackNode(depth - 1);
             const bool mated = defence == Defence::NoLegalMove && kingAttacked(Black);
             undo(move);
             if (mated) problem_.uncertain = 1;
             // A Forced defence has set the flag itself; a stalemate does not count.
-            if (mated || defence == Defence::Forced) return true;
-        }
-        return false;
+            mates = mated || defence == Defence::Forced;
+            return mates;
+        });
+        return mates;
     }
 
     Defence blackNode(int depth) {
-        MoveBuffer moves;
-        generateInto(problem_, Black, moves);
         const bool inCheck = kingAttacked(Black);
         bool anyLegal = false;
-        for (int i = moves.count - 1; i >= 0; --i) {
-            Move& move = moves.moves[static_cast<std::size_t>(i)];
+        const bool refuted = serveInListOrder(Black, [&](Move move) {
             play(move);
             if (!isLegal(move, Black, inCheck)) {
                 undo(move);
-                continue;
+                return false;
             }
             anyLegal = true;
             const bool mated = whiteNode(depth);
             undo(move);
-            if (!mated) return Defence::Refuted;
-        }
+            return !mated;
+        });
+        if (refuted) return Defence::Refuted;
         if (!anyLegal) return Defence::NoLegalMove;
         problem_.uncertain = 1;
         return Defence::Forced;
+    }
+
+    // Serves the moves of `side` in the order of its move list, the reverse of generation: the
+    // pieces from the last square back, each piece's moves from its last one back. One piece is
+    // generated at a time, so a node decided by its first moves generates no more than those.
+    // Stops when `visit` returns true, and then returns true.
+    template <class Visit>
+    bool serveInListOrder(int side, const Visit& visit) {
+        std::array<Move, 27> pieceMoves;  // the most any piece has: a queen in the middle
+        for (int from = CellCount - 1; from >= 0; --from) {
+            const int code = board_[from];
+            if (code == Empty || pieceColour(code) != side) continue;
+            std::size_t count = 0;
+            const auto keep = [&](const Move& move) { pieceMoves[count++] = move; };
+            if (pieceType(code) == Pawn) {
+                generator_detail::pawnMoves(problem_, from / BoardSize, from % BoardSize, code, keep);
+            } else {
+                generator_detail::pieceMoves(problem_, from / BoardSize, from % BoardSize, code, keep);
+            }
+            while (count > 0) {
+                if (visit(pieceMoves[--count])) return true;
+            }
+        }
+        return false;
     }
 
     // Whether some legal White move checkmates Black. The first one found ends the node, and

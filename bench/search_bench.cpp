@@ -1,0 +1,313 @@
+// dvojtazka-bench [FOLDER] [--slowest=N] [--literal_every=K] [--no_heavy] [benchmark flags]
+// (N defaults to 8; K to 1, every file, and 0 means no literal search)
+//
+// Times the mate search on every "*.txt" position file of FOLDER (by default the examples folder
+// of the source tree) and on the heavy positions shipped in bench/positions, in two variants:
+// "fast", the program's search, and "literal", the reference search on heap lists. Each variant
+// checks the other's answer and uncertain flag, so a faster search that answers differently
+// fails here instead of reporting a time.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/problem.h"
+#include "search/literal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+enum Variant { Fast = 0, Literal = 1 };
+constexpr std::array<const char*, 2> variantNames = {"fast", "literal"};
+
+struct Outcome {
+    bool mates = false;
+    bool uncertain = false;
+    bool operator==(const Outcome&) const = default;
+};
+
+std::string describe(const Outcome& outcome) {
+    return std::string(outcome.mates ? "mates" : "no mate") + (outcome.uncertain ? ", uncertain" : "");
+}
+
+// The search as the solving cycle runs it.
+Outcome solveOnce(Problem& problem, Variant variant) {
+    problem.uncertain = 0;
+    const bool mates = variant == Fast ? problem.searchMate(problem.firstSide, 1)
+                                       : literalSearchMate(problem, problem.firstSide, 1);
+    return {mates, problem.uncertain != 0};
+}
+
+struct Position {
+    std::string name;
+    std::unique_ptr<Problem> problem;
+    std::array<int, CellCount> initialBoard{};
+    // Each variant's answer, once some run has computed it; the cross-check compares them.
+    std::array<std::optional<Outcome>, 2> outcomes;
+    double fastSeconds = 0;  // the best of a few timed fast searches, from the survey
+    bool inLiteralSample = true;  // whether the literal search is run on it at all
+};
+
+using PositionSet = std::vector<Position*>;
+
+// The position files of a folder in name order, so that runs and samples repeat. A file that
+// fails to load or check is left out with a note: it would end the program, not be solved.
+std::vector<std::unique_ptr<Position>> loadFolder(const fs::path& folder) {
+    std::vector<std::unique_ptr<Position>> positions;
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        std::printf("note: %s is not a folder; no positions from it\n", folder.string().c_str());
+        return positions;
+    }
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".txt") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::ostream discarded(nullptr);
+    for (const auto& file : files) {
+        auto position = std::make_unique<Position>();
+        position->name = file.stem().string();
+        position->problem = std::make_unique<Problem>();
+        if (auto failure = position->problem->prepare(file.string(), discarded)) {
+            std::printf("note: %s left out: %s\n", file.string().c_str(), failure->message.c_str());
+            continue;
+        }
+        std::copy_n(position->problem->board.get(), CellCount, position->initialBoard.begin());
+        positions.push_back(std::move(position));
+    }
+    return positions;
+}
+
+PositionSet everyPosition(const std::vector<std::unique_ptr<Position>>& positions) {
+    PositionSet set;
+    for (const auto& position : positions) set.push_back(position.get());
+    return set;
+}
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Times every fast search a few times and keeps the best, to find the slowest files without
+// one benchmark per file; records the fast answers for the literal runs to check against.
+void survey(const PositionSet& set) {
+    constexpr int Tries = 3;
+    for (Position* position : set) {
+        double best = 0;
+        for (int attempt = 0; attempt < Tries; ++attempt) {
+            const auto start = Clock::now();
+            const Outcome outcome = solveOnce(*position->problem, Fast);
+            const double seconds = secondsSince(start);
+            if (attempt == 0 || seconds < best) best = seconds;
+            position->outcomes[Fast] = outcome;
+        }
+        position->fastSeconds = best;
+    }
+}
+
+PositionSet slowest(PositionSet set, std::size_t count) {
+    std::stable_sort(set.begin(), set.end(),
+                     [](const Position* a, const Position* b) { return a->fastSeconds > b->fastSeconds; });
+    set.resize(std::min(count, set.size()));
+    return set;
+}
+
+PositionSet everyKth(const PositionSet& set, std::size_t k) {
+    PositionSet sample;
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        set[i]->inLiteralSample = i % k == 0;
+        if (set[i]->inLiteralSample) sample.push_back(set[i]);
+    }
+    return sample;
+}
+
+// Compares the answers of one run with the other variant's (computed here if no run has yet)
+// and with the board as loaded. Returns an empty string when everything agrees.
+std::string crossCheck(const PositionSet& set, Variant variant, const std::vector<Outcome>& results) {
+    const auto other = static_cast<Variant>(1 - variant);
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        Position& position = *set[i];
+        const int* board = position.problem->board.get();
+        if (!std::equal(position.initialBoard.begin(), position.initialBoard.end(), board)) {
+            return position.name + ": the " + variantNames[variant] + " search changed the board";
+        }
+        const Outcome& mine = results[i];
+        if (position.outcomes[variant] && *position.outcomes[variant] != mine) {
+            return position.name + ": the " + variantNames[variant] +
+                   " search answered differently on a rerun";
+        }
+        position.outcomes[variant] = mine;
+        if (!position.outcomes[other]) {
+            if (other == Literal && !position.inLiteralSample) continue;
+            position.outcomes[other] = solveOnce(*position.problem, other);
+        }
+        if (*position.outcomes[other] != mine) {
+            return position.name + ": " + variantNames[variant] + " says " + describe(mine) + ", " +
+                   variantNames[other] + " says " + describe(*position.outcomes[other]);
+        }
+    }
+    return {};
+}
+
+// Solves every position of the set once per iteration. For a set of several, also reports the
+// mean time per position, the mean of each file's best time, and the slowest file by its best
+// time, so that one disturbed try does not stand in for the file.
+void solveSet(benchmark::State& state, const PositionSet& set, Variant variant) {
+    std::vector<Outcome> results(set.size());
+    std::vector<double> fileSeconds(set.size(), 0);
+    bool checked = false;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < set.size(); ++i) {
+            const auto start = Clock::now();
+            results[i] = solveOnce(*set[i]->problem, variant);
+            const double seconds = secondsSince(start);
+            if (!checked || seconds < fileSeconds[i]) fileSeconds[i] = seconds;
+        }
+        if (!checked) {
+            state.PauseTiming();
+            const std::string error = crossCheck(set, variant, results);
+            state.ResumeTiming();
+            if (!error.empty()) {
+                state.SkipWithError(error.c_str());
+                break;
+            }
+            checked = true;
+        }
+    }
+    // One file's time per position is the Time column itself.
+    if (set.size() < 2 || !checked) return;
+    const auto count = static_cast<double>(set.size());
+    state.SetItemsProcessed(state.iterations() * static_cast<benchmark::IterationCount>(set.size()));
+    state.counters["positions"] = count;
+    state.counters["per_position"] =
+        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Other work on the machine slows whole stretches of a run; the best time of each file over
+    // the iterations is less disturbed than the total.
+    state.counters["per_position_best"] =
+        std::accumulate(fileSeconds.begin(), fileSeconds.end(), 0.0) / count;
+    const auto slowestFile = std::max_element(fileSeconds.begin(), fileSeconds.end());
+    state.counters["max_file"] = *slowestFile;
+    const auto slowestIndex = static_cast<std::size_t>(slowestFile - fileSeconds.begin());
+    state.SetLabel("slowest " + set[slowestIndex]->name);
+}
+
+// Registers the literal and the fast benchmark of a set; the literal one on `literalSet`, a
+// sample of it, when that is given, and not at all when it is empty.
+void registerPair(const std::string& name, const PositionSet& set, const PositionSet& literalSet,
+                  const std::string& literalNote = {}) {
+    // Literal first: its run records the literal answers that the fast run is checked against,
+    // which would otherwise cost a second, untimed literal pass.
+    for (const Variant variant : {Literal, Fast}) {
+        const PositionSet& own = variant == Literal ? literalSet : set;
+        if (own.empty()) continue;
+        const std::string fullName =
+            name + "/" + variantNames[variant] + (variant == Literal ? literalNote : std::string());
+        auto* registered = benchmark::RegisterBenchmark(
+            fullName.c_str(), [own, variant](benchmark::State& state) { solveSet(state, own, variant); });
+        registered->Unit(benchmark::kMillisecond);
+        // A folder gets several iterations even from the fast search, for the per-file best.
+        if (own.size() > 1) registered->MinTime(2.0);
+    }
+}
+
+std::optional<std::size_t> numberFlag(std::string_view argument, std::string_view flag) {
+    if (argument.substr(0, flag.size()) != flag) return std::nullopt;
+    const std::string digits(argument.substr(flag.size()));
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(digits.c_str(), &end, 10);
+    if (digits.empty() || *end != '\0') return std::nullopt;
+    return static_cast<std::size_t>(value);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fs::path folder = DVOJTAZKA_EXAMPLES_DIR;
+    std::size_t slowestCount = 8;
+    bool withHeavy = true;
+    std::size_t literalEvery = 1;
+    // Our own arguments go; the rest is left for the benchmark library.
+    std::vector<char*> rest = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (auto value = numberFlag(argument, "--slowest=")) {
+            slowestCount = *value;
+        } else if (auto every = numberFlag(argument, "--literal_every=")) {
+            literalEvery = *every;
+        } else if (argument == "--no_heavy") {
+            withHeavy = false;
+        } else if (i == 1 && argument.substr(0, 1) != "-") {
+            folder = argument;
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
+
+    const auto folderPositions = loadFolder(folder);
+    const auto heavyPositions = withHeavy ? loadFolder(DVOJTAZKA_HEAVY_DIR) : decltype(folderPositions){};
+    const PositionSet folderSet = everyPosition(folderPositions);
+    const PositionSet heavySet = everyPosition(heavyPositions);
+
+    const auto surveyStart = Clock::now();
+    survey(folderSet);
+    survey(heavySet);
+    std::printf("survey: %zu positions in %s, %zu heavy, surveyed in %.1f s\n", folderSet.size(),
+                folder.string().c_str(), heavySet.size(), secondsSince(surveyStart));
+    if (!folderSet.empty()) {
+        double total = 0;
+        for (const Position* position : folderSet) total += position->fastSeconds;
+        const Position* worst = slowest(folderSet, 1).front();
+        std::printf("survey: fast mean %.1f us per position, max %.3f ms (%s)\n",
+                    1e6 * total / static_cast<double>(folderSet.size()), 1e3 * worst->fastSeconds,
+                    worst->name.c_str());
+    }
+
+    // The literal search over thousands of files takes a while: --literal_every=K times every
+    // K-th file of the folder in name order instead, and the benchmark's name says so;
+    // --literal_every=0 runs no literal search at all, for profiling the fast one.
+    const PositionSet literalSample =
+        literalEvery == 0 ? PositionSet{} : everyKth(folderSet, literalEvery);
+    if (literalEvery == 0) {
+        for (Position* position : heavySet) position->inLiteralSample = false;
+        for (Position* position : folderSet) position->inLiteralSample = false;
+        std::printf("note: no literal search, so the fast answers go unchecked\n");
+    }
+    const auto literalOf = [literalEvery](const PositionSet& set) {
+        return literalEvery == 0 ? PositionSet{} : set;
+    };
+    const std::string sampleNote = literalEvery > 1 ? "_one_in_" + std::to_string(literalEvery) + "(" +
+                                                          std::to_string(literalSample.size()) + ")"
+                                                    : std::string();
+    if (!folderSet.empty()) {
+        const std::string name = "folder(" + std::to_string(folderSet.size()) + ")";
+        registerPair(name, folderSet, literalSample, sampleNote);
+    }
+    for (Position* position : heavySet) {
+        registerPair("heavy/" + position->name, {position}, literalOf({position}));
+    }
+    for (Position* position : slowest(folderSet, slowestCount)) {
+        registerPair("slowest/" + position->name, {position}, literalOf({position}));
+    }
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
