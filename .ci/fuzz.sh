@@ -28,6 +28,15 @@ max_len() {
   esac
 }
 
+# A timeout means a hang. The literal search on a board with several queens and rooks takes up
+# to ten seconds under the sanitizers, so fuzz_search gets room for that on a loaded machine.
+timeout_of() {
+  case $1 in
+    fuzz_search) echo 120 ;;
+    *) echo 20 ;;
+  esac
+}
+
 # Seeds: the project's position files as they stand now and the hand-made ones. The regressions
 # are replayed on their own first, so that a failing one does not also stop the fuzzing.
 set_seeds() {
@@ -78,7 +87,7 @@ for target in "${targets[@]}"; do
   asan_options=${ASAN_OPTIONS:-}
   if [[ $target == fuzz_search ]]; then asan_options=$search_asan_options; fi
   (cd "$work" && ASAN_OPTIONS=$asan_options exec "$build/fuzz/$target" -max_total_time="$seconds" -max_len="$(max_len "$target")" \
-    -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" corpus seeds) \
+    -timeout="$(timeout_of "$target")" -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" corpus seeds) \
     >"$work/fuzz.log" 2>&1 &
   pids+=($!)
 done
