@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cassert>
-#include <iostream>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,7 +80,7 @@ public:
     Problem& operator=(const Problem&) = delete;
 
     // Reads a position file, echoing its comments to `echo`.
-    std::optional<Failure> loadPosition(const std::string& fileName, std::ostream& echo = std::cout);
+    std::optional<Failure> loadPosition(const std::string& fileName, std::ostream& echo);
     // Rejects piece counts that no game could produce. Reads the board only.
     std::optional<Failure> checkPosition() const;
     void initDirections();

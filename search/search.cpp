@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cassert>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -122,58 +123,61 @@ private:
         // A Black side whose king was taken can never be in check.
         if (king_[Black] < 0) return false;
         const bool inCheck = kingAttacked(White);
+        const bool mates = anyPossibleCheck([&](const Move& generated, bool surelyChecks) {
+            Move move = generated;
+            play(move);
+            const bool mated = (surelyChecks || kingAttacked(Black)) && isLegal(move, White, inCheck) &&
+                               !canEscapeCheck(Black);
+            undo(move);
+            return mated;
+        });
+        if (mates) problem_.uncertain = 1;
+        return mates;
+    }
+
+    // Offers every White move that may leave the black king attacked to `test(move,
+    // surelyChecks)`, telling whether it surely does, until a test returns true; the moves not
+    // offered cannot. Returns whether a test returned true.
+    template <class Test>
+    bool anyPossibleCheck(const Test& test) {
         const CheckSquares checks = directChecks(king_[Black]);
-        // The first piece on each line out from the black king: only a White one of these can
-        // uncover a check, or give one by moving along its own line.
+        // The first piece on each line out from the black king.
         const SquareSet firstOnLines = checks.byType[Queen];
         // Black can be in check already only in a position set up that way; then any move that
-        // keeps the check may mate, and every one is tried in full.
+        // keeps the check may mate.
         const bool blackInCheck = kingAttacked(Black);
-        bool mates = false;
-        // Any other piece leaves every line to the king as it was, so it gives check exactly when
-        // it lands on a square from which its kind attacks the king.
-        const auto tryChecking = [&](const Move& generated) {
-            if (mates) return;
-            Move move = generated;
-            play(move);
-            mates = isLegal(move, White, inCheck) && !canEscapeCheck(Black);
-            undo(move);
+        bool found = false;
+        const auto mayCheck = [&](const Move& move) { found = found || test(move, false); };
+        const auto surelyChecks = [&](const Move& move) { found = found || test(move, true); };
+        const auto ifChecking = [&](const Move& move) {
+            const SquareSet from = checks.byType[static_cast<std::size_t>(pieceType(move.placed))];
+            if ((from & squareBit(cellIndex(move.toRow, move.toCol))) != 0) surelyChecks(move);
         };
-        const auto tryAny = [&](const Move& generated) {
-            if (mates) return;
-            Move move = generated;
-            play(move);
-            mates = kingAttacked(Black) && isLegal(move, White, inCheck) && !canEscapeCheck(Black);
-            undo(move);
-        };
-        const auto tryIfChecking = [&](const Move& generated) {
-            if ((checks.byType[static_cast<std::size_t>(pieceType(generated.placed))] &
-                 squareBit(cellIndex(generated.toRow, generated.toCol))) != 0) {
-                tryChecking(generated);
-            }
-        };
-        for (int from = 0; from < CellCount && !mates; ++from) {
+        for (int from = 0; from < CellCount && !found; ++from) {
             const int code = board_[from];
             if (code == Empty || pieceColour(code) != White) continue;
             const int row = from / BoardSize;
             const int col = from % BoardSize;
             const int type = pieceType(code);
             if (blackInCheck || (firstOnLines & squareBit(from)) != 0) {
+                // Such a piece may uncover a check, or give one by moving along its own line:
+                // every move of it is offered, and the board after it tells.
                 if (type == Pawn) {
-                    generator_detail::pawnMoves(problem_, row, col, code, tryAny);
+                    generator_detail::pawnMoves(problem_, row, col, code, mayCheck);
                 } else {
-                    generator_detail::pieceMoves(problem_, row, col, code, tryAny);
+                    generator_detail::pieceMoves(problem_, row, col, code, mayCheck);
                 }
             } else if (type == Pawn) {
-                generator_detail::pawnMoves(problem_, row, col, code, tryIfChecking);
+                // Any other piece leaves every line to the king as it was, so it gives check
+                // exactly when it lands where its kind, a promoted one's included, attacks it.
+                generator_detail::pawnMoves(problem_, row, col, code, ifChecking);
             } else if (type != King) {
-                // Any other king move uncovers nothing, and a king attacks the other king only
-                // from a square next to it, which it may not enter.
-                checkingMoves(from, code, checks.byType[static_cast<std::size_t>(type)], tryChecking);
+                checkingMoves(from, code, checks.byType[static_cast<std::size_t>(type)], surelyChecks);
             }
+            // Any other king move uncovers nothing, and a king attacks the other king only from
+            // a square next to it, which it may not enter.
         }
-        if (mates) problem_.uncertain = 1;
-        return mates;
+        return found;
     }
 
     // For each piece type, the squares from which such a White piece attacks the black king.
@@ -214,7 +218,7 @@ private:
     // The moves of a White rook, knight, bishop or queen that end on one of `targets`; a line
     // that passes none of them is not walked.
     template <class Try>
-    void checkingMoves(int from, int code, SquareSet targets, Try& tryMove) const {
+    void checkingMoves(int from, int code, SquareSet targets, const Try& tryMove) const {
         const MoveClass& moveClass = moveClasses[static_cast<std::size_t>(pieceType(code))];
         const int row = from / BoardSize;
         const int col = from % BoardSize;
@@ -242,6 +246,7 @@ private:
     // king's own steps come first. Any other move must end a single check by capturing the
     // checking piece or by blocking its line, so only moves onto those squares are tried.
     bool canEscapeCheck(int side) {
+        assert(king_[side] >= 0 && kingAttacked(side));
         if (kingCanStep(side)) return true;
         const CheckingPieces checking = checkingPieces(side);
         if (checking.count != 1) return false;
