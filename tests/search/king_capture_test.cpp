@@ -33,11 +33,11 @@ Outcome literalOutcome(Problem& problem, int side, int depth) {
 // A few pieces at random squares, one king each, not yet checked for anything else.
 void placeRandomPieces(Problem& problem, std::mt19937& random) {
     std::fill_n(problem.board.get(), CellCount, Empty);
-    std::uniform_int_distribution<int> squares(0, CellCount - 1);
-    std::uniform_int_distribution<int> others(0, 9);  // pawn to queen, either colour
+    // Plain remainders of the engine's output draw the same boards with every standard library.
+    const auto pick = [&random](unsigned count) { return static_cast<int>(random() % count); };
     const auto placeOnEmpty = [&](int code) {
         for (;;) {
-            const int index = squares(random);
+            const int index = pick(CellCount);
             if (problem.board[index] != Empty) continue;
             problem.board[index] = code;
             return;
@@ -45,8 +45,8 @@ void placeRandomPieces(Problem& problem, std::mt19937& random) {
     };
     placeOnEmpty(kingCode(White));
     placeOnEmpty(kingCode(Black));
-    const int count = std::uniform_int_distribution<int>(1, 4)(random);
-    for (int i = 0; i < count; ++i) placeOnEmpty(others(random));
+    const int count = 1 + pick(4);
+    for (int i = 0; i < count; ++i) placeOnEmpty(pick(10));  // pawn to queen, either colour
 }
 
 }  // namespace
