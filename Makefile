@@ -1,14 +1,16 @@
 # Thin wrapper over CMake: `make run` builds the program and runs it in examples/,
-# `make test` builds and runs every test.
+# `make test` builds and runs every test, `make bench` times the search on examples/.
 BUILD ?= build
 TEST_BUILD ?= build-test
 WINDOWS_BUILD ?= build-windows
+BENCH_BUILD ?= build-rel
 CMAKE_FLAGS ?=
 
 .PHONY: all run test bench windows windows-test clean
 
+# The program alone: no test framework needed.
 all:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDVOJTAZKA_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD)
 
 run: all
@@ -19,8 +21,10 @@ test:
 	cmake --build $(TEST_BUILD)
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $$(nproc)
 
-bench: all
-	$(BUILD)/bench/dvojtazka-bench examples
+bench:
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(BENCH_BUILD) --target dvojtazka-bench
+	$(BENCH_BUILD)/bench/dvojtazka-bench examples
 
 # A static dvojtazka.exe, cross-built with MinGW-w64.
 windows:
@@ -33,4 +37,5 @@ windows-test:
 	WINDOWS_BUILD=$(WINDOWS_BUILD) bash .ci/windows.sh
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(WINDOWS_BUILD) $(BENCH_BUILD) build-sanitize build-clang build-prof \
+	  build-fuzz-ci build-valgrind-ci

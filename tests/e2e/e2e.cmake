@@ -18,7 +18,7 @@ set(e2eSource ${CMAKE_CURRENT_LIST_DIR}/..)
 function(add_e2e_case testName kind casePath work)
   add_test(NAME ${testName}
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:dvojtazka> -DKIND=${kind} -DCASE=${casePath}
-      -DWORK=${work} "-DLAUNCHER=${DVOJTAZKA_E2E_LAUNCHER}" -DCRLF=${DVOJTAZKA_E2E_CRLF}
+      -DWORK=${work} "-DLAUNCHER=${DVOJTAZKA_E2E_LAUNCHER}" -DCRLF=${DVOJTAZKA_E2E_CRLF} ${ARGN}
       -P ${e2eRunner})
   set_tests_properties(${testName} PROPERTIES
     LABELS e2e
@@ -39,3 +39,7 @@ foreach(outputPath IN LISTS e2eSessionOutputs)
   get_filename_component(caseName ${casePath} NAME)
   add_e2e_case(session.${caseName} session ${casePath} ${CMAKE_BINARY_DIR}/e2e/sessions/${caseName})
 endforeach()
+
+# The shipped examples, each solved through the menu, as a new user would.
+add_e2e_case(session.examples session ${e2eSource}/examples ${CMAKE_BINARY_DIR}/e2e/sessions/examples
+  -DFILES=${PROJECT_SOURCE_DIR}/examples)

@@ -1,11 +1,12 @@
 # Runs one end-to-end case on the real program and compares its standard output byte for byte
 # and its exit status. Usage:
 #   cmake -DEXE=<program> -DKIND=golden|session -DCASE=<case> -DWORK=<folder>
-#         [-DLAUNCHER=<runner;args>] [-DCRLF=ON] -P run_case.cmake
+#         [-DLAUNCHER=<runner;args>] [-DCRLF=ON] [-DFILES=<folder>] -P run_case.cmake
 # golden:  CASE is tests/golden/NAME.txt; NAME.out and NAME.status lie beside it. The program runs
 #          as `dvojtazka NAME.txt` in a folder holding only that file, with "0\n" on its input.
 # session: CASE is tests/sessions/NAME/, holding files/ (copied into the work folder), args (one
-#          argument per line), input.stdin, setup, expected.out and expected.status.
+#          argument per line), input.stdin, setup, expected.out and expected.status. FILES names
+#          another folder to copy instead of files/.
 # setup lines (blank lines and lines starting with # are ignored):
 #   dir NAME           an empty directory NAME; git cannot hold one
 #   unreadable NAME    NAME (from files/, or empty) loses its read permission; the case is skipped
@@ -71,8 +72,11 @@ if(KIND STREQUAL "golden")
 elseif(KIND STREQUAL "session")
   set(expectedOut "${CASE}/expected.out")
   set(expectedStatus "${CASE}/expected.status")
-  if(IS_DIRECTORY "${CASE}/files")
-    file(COPY "${CASE}/files/" DESTINATION "${WORK}")
+  if(NOT DEFINED FILES)
+    set(FILES "${CASE}/files")
+  endif()
+  if(IS_DIRECTORY "${FILES}")
+    file(COPY "${FILES}/" DESTINATION "${WORK}")
   endif()
   if(EXISTS "${CASE}/args")
     read_lines("${CASE}/args" arguments)
