@@ -86,6 +86,24 @@ constexpr SquareNeighbours makeSquareNeighbours() {
 
 inline constexpr SquareNeighbours squareNeighbours = makeSquareNeighbours();
 
+// The first occupied square from `index` along line direction k (0-7 of the direction table),
+// or -1 when the line reaches the edge first.
+inline int firstOnLine(const int* board, int index, std::size_t k) {
+    const int step = indexStep(moveData[k]);
+    int square = index;
+    for (std::int8_t n = squareNeighbours.rayLength[static_cast<std::size_t>(index)][k]; n > 0; --n) {
+        square += step;
+        if (board[square] != Empty) return square;
+    }
+    return -1;
+}
+
+// Whether `code` is a piece of colour `colour` that moves along line direction k: orthogonal
+// lines are a rook's, diagonal ones a bishop's, and a queen walks both.
+constexpr bool isLineMover(int code, std::size_t k, int colour) {
+    return code == pieceCode(k < 4 ? Rook : Bishop, colour) || code == pieceCode(Queen, colour);
+}
+
 // Whether a piece of colour `by` could move onto the square `index`, were an enemy piece
 // standing there: the same answer as searching the generated moves of `by` for that target,
 // found by looking outward from the square instead. Pawns count only through their captures,
@@ -107,18 +125,8 @@ inline bool isAttacked(const int* board, int index, int by) {
         if (board[squareNeighbours.steps[at][static_cast<std::size_t>(j)]] == pieceCode(King, by)) return true;
     }
     for (std::size_t k = 0; k < 8; ++k) {
-        // Orthogonal lines are a rook's, diagonal ones a bishop's; a queen walks both.
-        const int lineMover = pieceCode(k < 4 ? Rook : Bishop, by);
-        const int step = indexStep(moveData[k]);
-        int square = index;
-        for (std::int8_t n = squareNeighbours.rayLength[at][k]; n > 0; --n) {
-            square += step;
-            const int code = board[square];
-            if (code != Empty) {
-                if (code == lineMover || code == pieceCode(Queen, by)) return true;
-                break;
-            }
-        }
+        const int square = firstOnLine(board, index, k);
+        if (square >= 0 && isLineMover(board[square], k, by)) return true;
     }
     return false;
 }

@@ -191,17 +191,7 @@ private:
         const int col = kingIndex % BoardSize;
         SquareSet orthogonal = 0;
         SquareSet diagonal = 0;
-        for (std::size_t k = 0; k < 8; ++k) {
-            SquareSet& seen = k < 4 ? orthogonal : diagonal;
-            int r = row + moveData[k].row;
-            int c = col + moveData[k].col;
-            while (onBoard(r, c)) {
-                seen |= squareBit(cellIndex(r, c));
-                if (board_[cellIndex(r, c)] != Empty) break;
-                r += moveData[k].row;
-                c += moveData[k].col;
-            }
-        }
+        for (std::size_t k = 0; k < 8; ++k) (k < 4 ? orthogonal : diagonal) |= lineUpToFirstPiece(kingIndex, k);
         SquareSet pawns = 0;
         for (const int pawnCol : {col - 1, col + 1}) {
             if (onBoard(row + 1, pawnCol)) pawns |= squareBit(cellIndex(row + 1, pawnCol));
@@ -270,16 +260,8 @@ private:
         };
         const auto at = static_cast<std::size_t>(to);
         for (std::size_t k = 0; k < 8; ++k) {
-            const int lineMover = pieceCode(k < 4 ? Rook : Bishop, side);
-            const int step = indexStep(moveData[k]);
-            int from = to;
-            for (std::int8_t n = squareNeighbours.rayLength[at][k]; n > 0; --n) {
-                from += step;
-                const int code = board_[from];
-                if (code == Empty) continue;
-                if ((code == lineMover || code == pieceCode(Queen, side)) && safely(from)) return true;
-                break;
-            }
+            const int from = firstOnLine(board_, to, k);
+            if (from >= 0 && isLineMover(board_[from], k, side) && safely(from)) return true;
         }
         for (std::int8_t j = 0; j < squareNeighbours.jumpCount[at]; ++j) {
             const int from = squareNeighbours.jumps[at][static_cast<std::size_t>(j)];
@@ -354,25 +336,21 @@ private:
         for (std::size_t k = 0; k < 8; ++k) note(row + moveData[k].row, col + moveData[k].col, pieceCode(King, by));
         for (std::size_t k = 8; k < 16; ++k) note(row + moveData[k].row, col + moveData[k].col, pieceCode(Knight, by));
         for (std::size_t k = 0; k < 8; ++k) {
-            const int lineMover = pieceCode(k < 4 ? Rook : Bishop, by);
-            SquareSet line = 0;
-            int r = row + moveData[k].row;
-            int c = col + moveData[k].col;
-            while (onBoard(r, c)) {
-                line |= squareBit(cellIndex(r, c));
-                const int code = board_[cellIndex(r, c)];
-                if (code != Empty) {
-                    if (code == lineMover || code == pieceCode(Queen, by)) {
-                        ++checking.count;
-                        checking.stops |= line;
-                    }
-                    break;
-                }
-                r += moveData[k].row;
-                c += moveData[k].col;
+            const int square = firstOnLine(board_, king_[side], k);
+            if (square >= 0 && isLineMover(board_[square], k, by)) {
+                ++checking.count;
+                checking.stops |= lineUpToFirstPiece(king_[side], k);
             }
         }
         return checking;
+    }
+
+    // The squares from `index` along line direction k up to the first piece, that one included.
+    SquareSet lineUpToFirstPiece(int index, std::size_t k) const {
+        const auto& rays = reachTables.rays;
+        const SquareSet line = rays[static_cast<std::size_t>(index)][k];
+        const int first = firstOnLine(board_, index, k);
+        return first < 0 ? line : line & ~rays[static_cast<std::size_t>(first)][k];
     }
 
     // Whether the move just played left the mover's king unattacked. A king that was safe
