@@ -1,7 +1,7 @@
 #include <algorithm>
-#include <cassert>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 
 #include "model/problem.h"
