@@ -13,14 +13,16 @@ bool Problem::isInCheck(int side) const {
 
 PositionStatus Problem::positionStatus(int side) {
     const bool inCheck = isInCheck(side);
-    MoveBuffer buffer;
-    generateInto(*this, side, buffer);
-    for (int i = 0; i < buffer.count; ++i) {
-        Move& move = buffer.moves[static_cast<std::size_t>(i)];
+    // Any legal move will do, so the moves are tried as they are generated; each is unmade
+    // before the generator reads the board again.
+    bool anyLegal = false;
+    forEachPseudoLegalMove(*this, side, [&](const Move& generated) {
+        if (anyLegal) return;
+        Move move = generated;
         makeMove(move);
-        const bool legal = !isInCheck(side);
+        anyLegal = !isInCheck(side);
         unmakeMove(move);
-        if (legal) return Playable;
-    }
+    });
+    if (anyLegal) return Playable;
     return inCheck ? Checkmate : Stalemate;
 }

@@ -96,20 +96,3 @@ void forEachPseudoLegalMove(const Problem& problem, int side, Push&& push) {
         }
     }
 }
-
-// No piece has more than 27 pseudo-legal moves (a queen in the middle of an empty board), so
-// this holds every move of one side on any board.
-constexpr int MaxMoves = CellCount * 27;
-
-// Moves generated into fixed storage, for code that must not allocate per move.
-struct MoveBuffer {
-    std::array<Move, MaxMoves> moves;
-    int count = 0;
-};
-
-inline void generateInto(const Problem& problem, int side, MoveBuffer& buffer) {
-    buffer.count = 0;
-    forEachPseudoLegalMove(problem, side, [&buffer](const Move& move) {
-        buffer.moves[static_cast<std::size_t>(buffer.count++)] = move;
-    });
-}

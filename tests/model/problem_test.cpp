@@ -3,7 +3,7 @@
 #include <string>
 
 #include "model/problem.h"
-#include "rules/generator.h"
+#include "rules/move_list.h"
 #include "tests/support/fixtures.h"
 
 TEST(PieceCode, MatchesTheFileFormat) {
@@ -52,12 +52,11 @@ TEST(MakeMove, MakeAndUnmakeOfEveryGeneratedMoveRestoresAllCells) {
         SCOPED_TRACE(fen);
         auto problem = problemFromFen(fen);
         for (const int side : {White, Black}) {
-            MoveBuffer moves;
-            generateInto(*problem, side, moves);
-            for (int i = 0; i < moves.count; ++i) {
-                Move move = moves.moves[static_cast<std::size_t>(i)];
-                problem->makeMove(move);
-                problem->unmakeMove(move);
+            auto moves = problem->generateMoves(side);
+            while (!moves->isEmpty()) {
+                const auto move = moves->popFront();
+                problem->makeMove(*move);
+                problem->unmakeMove(*move);
                 ASSERT_EQ(boardAsFen(*problem), fen);
             }
         }
