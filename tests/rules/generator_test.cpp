@@ -78,14 +78,17 @@ TEST(Generator, ServesBlacksPawnsBeforeItsKnightsInTheStartPosition) {
     EXPECT_EQ(moves.back(), (Served{0, 1, 2, 2, E, BN}));
 }
 
-// One hand-checked list per piece kind, with a capture and a piece of its own colour in the
-// way: directions in table order, each slide outwards, served in reverse.
-const struct {
+// The moves one piece of a position is served, in serving order.
+struct PieceCase {
     const char* what;
     const char* fen;
     int side, row, col;
     std::vector<Served> expected;
-} goldenCases[] = {
+};
+
+// One hand-checked list per piece kind, with a capture and a piece of its own colour in the
+// way: directions in table order, each slide outwards, served in reverse.
+const PieceCase goldenCases[] = {
     {"rook", "8/2n5/8/8/2R2P2/8/8/8", White, 4, 2,
      {{4, 2, 1, 2, BN, WR}, {4, 2, 2, 2, E, WR}, {4, 2, 3, 2, E, WR}, {4, 2, 7, 2, E, WR},
       {4, 2, 6, 2, E, WR}, {4, 2, 5, 2, E, WR}, {4, 2, 4, 0, E, WR}, {4, 2, 4, 1, E, WR},
@@ -145,12 +148,7 @@ TEST(Generator, PromotesToEachPieceQueenServedFirst) {
 }
 
 // Pawn steps that must not be generated, each shown by the one pawn of the case.
-const struct {
-    const char* what;
-    const char* fen;
-    int side, row, col;
-    std::vector<Served> expected;
-} pawnCases[] = {
+const PieceCase pawnCases[] = {
     {"white pawn on its promotion row", "3P4/2n1n3/8/8/8/8/8/8", White, 0, 3, {}},
     {"black pawn on its promotion row", "8/8/8/8/8/8/2N1N3/3p4", Black, 7, 3, {}},
     {"pawns in the corners of their promotion rows", "P6P/8/8/8/8/8/8/p6p", White, 0, 0, {}},
