@@ -1,0 +1,99 @@
+#include "solution/solution.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "solution/rules_access.h"
+#include "solution/tree.h"
+
+namespace {
+
+// A copy of the position with its own board, prepared as the solving cycle prepares one.
+std::unique_ptr<Problem> freshCopy(const Problem& problem) {
+    auto copy = std::make_unique<Problem>();
+    std::copy_n(problem.board.get(), CellCount, copy->board.get());
+    copy->firstSide = problem.firstSide;
+    copy->initDirections();
+    return copy;
+}
+
+template <class Rules>
+Solution solveWith(Problem& problem, const SolveOptions& options) {
+    const auto copy = freshCopy(problem);
+    Solution solution = solution_detail::Tree<Rules>(*copy, options).build();
+    solution.verdict = verdictOf(problem);
+    return solution;
+}
+
+// Promotions sort by the letter coordinates give them: b, n, q, r.
+int promotionRank(const Move& move) {
+    if (move.placed == move.moved) return 0;
+    switch (pieceType(move.placed)) {
+        case Bishop:
+            return 1;
+        case Knight:
+            return 2;
+        case Queen:
+            return 3;
+        default:
+            return 4;
+    }
+}
+
+}  // namespace
+
+Solution solveProblem(Problem& problem, const SolveOptions& options) { return solveWith<FastRules>(problem, options); }
+
+Solution solveProblemLiterally(Problem& problem, const SolveOptions& options) {
+    return solveWith<LiteralRules>(problem, options);
+}
+
+Verdict verdictOf(const Problem& problem) {
+    const auto copy = freshCopy(problem);
+    copy->uncertain = 0;
+    if (copy->searchMate(copy->firstSide, 1)) return Verdict::Mate;
+    return copy->uncertain != 0 ? Verdict::Uncertain : Verdict::No;
+}
+
+bool moveBefore(const Move& a, const Move& b) {
+    // Ranks count up from row 7, so a higher row is a lower rank.
+    const auto key = [](const Move& m) {
+        return std::make_tuple(m.fromCol, -m.fromRow, m.toCol, -m.toRow, promotionRank(m));
+    };
+    return key(a) < key(b);
+}
+
+bool sameMove(const Move& a, const Move& b) {
+    return a.fromRow == b.fromRow && a.fromCol == b.fromCol && a.toRow == b.toRow && a.toCol == b.toCol &&
+           a.placed == b.placed;
+}
+
+const char* statusName(SolutionStatus status) {
+    switch (status) {
+        case SolutionStatus::Sound:
+            return "sound";
+        case SolutionStatus::Cooked:
+            return "cooked";
+        case SolutionStatus::Short:
+            return "short";
+        case SolutionStatus::Unsolved:
+            return "unsolved";
+        case SolutionStatus::Holds:
+            return "holds";
+        case SolutionStatus::Fails:
+            return "fails";
+    }
+    return "";
+}
+
+const char* verdictName(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::Mate:
+            return "mate";
+        case Verdict::Uncertain:
+            return "uncertain";
+        case Verdict::No:
+            return "no";
+    }
+    return "";
+}

@@ -1,0 +1,161 @@
+#include "solution/solution.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "rules/literal.h"
+#include "rules/move_list.h"
+#include "rules/position_status.h"
+#include "search/literal.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+std::string text(const Move& move) {
+    std::string out;
+    out += static_cast<char>('a' + move.fromCol);
+    out += static_cast<char>('8' - move.fromRow);
+    out += static_cast<char>('a' + move.toCol);
+    out += static_cast<char>('8' - move.toRow);
+    if (move.placed != move.moved) out += "?rnbq"[pieceType(move.placed)];
+    return out;
+}
+
+std::string text(const std::vector<Move>& moves) {
+    std::string out = "[";
+    for (const Move& move : moves) out += (out.size() > 1 ? " " : "") + text(move);
+    return out + "]";
+}
+
+std::string text(const std::vector<Variation>& variations) {
+    std::string out;
+    for (const Variation& variation : variations) out += " " + text(variation.defence) + text(variation.mates);
+    return out;
+}
+
+// Everything a solution says, one item a line, so that a difference shows where it is.
+std::string describe(const Solution& solution) {
+    std::ostringstream out;
+    out << "status " << statusName(solution.status) << ", verdict " << verdictName(solution.verdict) << "\n";
+    out << "short " << text(solution.shortMates) << "\n";
+    for (const KeySolution& key : solution.solutions) {
+        out << "key " << text(key.key) << " threat " << (key.threat ? text(*key.threat) : "check") << ":"
+            << text(key.variations) << "\n";
+    }
+    for (const Try& attempt : solution.tries) out << "try " << text(attempt.move) << text(attempt.refutations) << "\n";
+    if (solution.setPlay) out << "set" << text(*solution.setPlay) << "\n";
+    for (const BlackDefence& defence : solution.defences) {
+        out << "defence " << text(defence.defence) << " keys " << text(defence.keys) << " short "
+            << text(defence.shortMates) << "\n";
+    }
+    out << "failing " << text(solution.failingDefences) << "\n";
+    return out.str();
+}
+
+std::vector<Move> keysOf(const Solution& solution) {
+    std::vector<Move> keys;
+    for (const KeySolution& key : solution.solutions) keys.push_back(key.key);
+    return keys;
+}
+
+// Keys and short mates found the plain way: every legal first move, then the literal search of
+// Black's replies with one White move left.
+struct FirstMoves {
+    std::vector<Move> keys;
+    std::vector<Move> shortMates;
+};
+
+FirstMoves literalFirstMoves(Problem& problem) {
+    FirstMoves found;
+    auto moves = problem.generateMoves(White);
+    while (!moves->isEmpty()) {
+        const auto move = moves->popFront();
+        problem.makeMove(*move);
+        if (!literalIsInCheck(problem, White)) {
+            const PositionStatus black = literalPositionStatus(problem, Black);
+            if (black == Checkmate) found.shortMates.push_back(*move);
+            if (black == Playable && literalSearchMate(problem, Black, 0)) found.keys.push_back(*move);
+        }
+        problem.unmakeMove(*move);
+    }
+    std::sort(found.keys.begin(), found.keys.end(), moveBefore);
+    std::sort(found.shortMates.begin(), found.shortMates.end(), moveBefore);
+    return found;
+}
+
+std::vector<std::filesystem::path> corpusFiles() {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(CORPUS_DIR, error)) {
+        if (entry.path().extension() == ".txt") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(Solution, KeysAndShortMatesMatchTheLiteralSearchOnTheCorpus) {
+    const auto files = corpusFiles();
+    if (files.empty()) GTEST_SKIP() << "no corpus at " << CORPUS_DIR;
+#ifdef NDEBUG
+    constexpr std::size_t Stride = 1;
+#else
+    // The literal search is slow unoptimised; a fixed sample keeps the Debug run short.
+    constexpr std::size_t Stride = 64;
+#endif
+    int whiteToMove = 0;
+    for (std::size_t i = 0; i < files.size(); i += Stride) {
+        SCOPED_TRACE(files[i].filename().string());
+        auto problem = std::make_unique<Problem>();
+        std::ostringstream echo;
+        ASSERT_FALSE(problem->prepare(files[i].string(), echo));
+        const Solution solution = solveProblem(*problem, SolveOptions{});
+        const bool mates = problem->searchMate(problem->firstSide, 1);
+        if (problem->firstSide == Black) {
+            EXPECT_EQ(solution.status == SolutionStatus::Holds, mates);
+            continue;
+        }
+        ++whiteToMove;
+        const FirstMoves expected = literalFirstMoves(*problem);
+        EXPECT_EQ(text(keysOf(solution)), text(expected.keys));
+        EXPECT_EQ(text(solution.shortMates), text(expected.shortMates));
+        EXPECT_EQ(solution.verdict == Verdict::Mate, mates);
+        EXPECT_EQ(mates, !expected.keys.empty() || !expected.shortMates.empty());
+    }
+    EXPECT_GT(whiteToMove, 0);
+}
+
+// Small boards where every part of the tree has something to show; the fast rules and the
+// literal ones must build the same tree on each.
+const struct {
+    const char* name;
+    const char* placement;
+    int side;
+} treeCases[] = {
+    {"rook and king, zugzwang", "4k3/8/3K4/8/8/8/8/2R5", White},
+    {"queen mates at once or in two", "7k/8/6K1/8/8/8/8/Q7", White},
+    {"promotion and underpromotion", "k7/2P5/1K6/8/8/8/8/8", White},
+    {"black pieces to defend", "r3k2r/8/8/8/8/8/8/R3K2R", White},
+    {"knights and a pawn", "7k/5N2/6KP/8/8/8/3n4/8", White},
+    {"black to move", "6k1/8/6K1/8/8/8/8/1R6", Black},
+    {"black to move, no defence holds", "k7/8/1K6/8/8/8/8/7R", Black},
+    {"stalemated black to move", "k7/2Q5/1K6/8/8/8/8/8", Black},
+};
+
+TEST(Solution, FastAndLiteralRulesBuildTheSameTree) {
+    for (const auto& c : treeCases) {
+        SCOPED_TRACE(c.name);
+        for (const SolveOptions& options : {SolveOptions{}, SolveOptions{3, true, true}, SolveOptions{0, true, false}}) {
+            auto problem = problemFromFen(c.placement, c.side);
+            const Solution fast = solveProblem(*problem, options);
+            const Solution literal = solveProblemLiterally(*problem, options);
+            EXPECT_EQ(describe(fast), describe(literal));
+        }
+    }
+}
+
+}  // namespace
