@@ -1,0 +1,149 @@
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+// How far a batch has come, told to the caller after each result it has consumed.
+struct Progress {
+    std::size_t done = 0;       // results handed to the consumer
+    std::size_t seen = 0;       // items taken from the source so far
+    bool allSeen = false;       // whether the source is used up, so that `seen` is the total
+    double seconds = 0;         // since the run began
+};
+
+struct RunOptions {
+    unsigned jobs = 0;          // threads solving; 0 is one per core
+    std::size_t window = 0;     // most items taken but not yet consumed; 0 is 4 per thread
+};
+
+// The number of threads `jobs` asks for: 0 is every core (1 when that is unknown).
+inline unsigned threadCount(unsigned jobs) {
+    if (jobs != 0) return jobs;
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+namespace batch_detail {
+
+template <class Item, class Result>
+struct Slot {
+    std::optional<Item> item;  // taken by the thread that runs the job
+    std::optional<Result> result;
+};
+
+template <class Item, class Result>
+struct Window {
+    std::mutex mutex;
+    std::condition_variable workReady;  // a slot to run, or the end
+    std::condition_variable resultReady;
+    std::deque<Slot<Item, Result>> slots;  // the oldest unconsumed item first
+    std::size_t first = 0;                 // the sequence number of slots.front()
+    std::size_t nextToRun = 0;             // the sequence number the next free thread takes
+    bool stopping = false;
+};
+
+template <class Item, class Result, class Job>
+void runJobs(Window<Item, Result>& window, Job& job) {
+    std::unique_lock lock(window.mutex);
+    for (;;) {
+        window.workReady.wait(lock, [&] {
+            return window.stopping || window.nextToRun < window.first + window.slots.size();
+        });
+        if (window.nextToRun >= window.first + window.slots.size()) return;
+        const std::size_t number = window.nextToRun++;
+        Item item = std::move(*window.slots[number - window.first].item);
+        lock.unlock();
+        Result result = job(std::move(item));
+        lock.lock();
+        // The slot cannot have gone: it is consumed only once its result is there.
+        window.slots[number - window.first].result.emplace(std::move(result));
+        if (number == window.first) window.resultReady.notify_one();
+    }
+}
+
+}  // namespace batch_detail
+
+// Takes items from `next()` (an std::optional, empty at the end) in order, runs `job(item)` on
+// options.jobs threads, and hands every result to `consume(result)` on the calling thread in
+// the order of the items, then calls `progress(const Progress&)`. At most options.window items
+// are held at a time, so memory does not grow with the length of the source. With one thread
+// everything runs on the calling thread. `next`, `consume` and `progress` are only called from
+// the calling thread; `job` must be safe to run on several threads at once. Returns the
+// seconds the run took.
+template <class Next, class Job, class Consume, class OnProgress>
+double runInOrder(Next&& next, Job&& job, Consume&& consume, OnProgress&& progress,
+                  RunOptions options = {}) {
+    using Item = typename std::decay_t<decltype(next())>::value_type;
+    using Result = std::decay_t<std::invoke_result_t<Job&, Item&&>>;
+    const auto start = std::chrono::steady_clock::now();
+    const auto secondsSoFar = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const unsigned threads = threadCount(options.jobs);
+    Progress state;
+
+    if (threads == 1) {
+        while (auto item = next()) {
+            ++state.seen;
+            Result result = job(std::move(*item));
+            consume(std::move(result));
+            ++state.done;
+            state.seconds = secondsSoFar();
+            progress(static_cast<const Progress&>(state));
+        }
+        return secondsSoFar();
+    }
+
+    const std::size_t capacity = options.window != 0 ? options.window : std::size_t{4} * threads;
+    batch_detail::Window<Item, Result> window;
+    std::vector<std::thread> workers;
+    workers.reserve(threads);
+    for (unsigned i = 0; i < threads; ++i)
+        workers.emplace_back([&window, &job] { batch_detail::runJobs(window, job); });
+
+    for (;;) {
+        // Top the window up; the source is read outside the lock, since it may read files.
+        while (!state.allSeen && state.seen - state.done < capacity) {
+            auto item = next();
+            if (!item) {
+                state.allSeen = true;
+                break;
+            }
+            {
+                std::lock_guard guard(window.mutex);
+                window.slots.push_back({std::move(item), std::nullopt});
+            }
+            ++state.seen;
+            window.workReady.notify_one();
+        }
+        if (state.done == state.seen) break;  // only once the source is used up
+        std::optional<Result> result;
+        {
+            std::unique_lock lock(window.mutex);
+            window.resultReady.wait(lock, [&] { return window.slots.front().result.has_value(); });
+            result = std::move(window.slots.front().result);
+            window.slots.pop_front();
+            ++window.first;
+        }
+        consume(std::move(*result));
+        ++state.done;
+        state.seconds = secondsSoFar();
+        progress(static_cast<const Progress&>(state));
+    }
+
+    {
+        std::lock_guard guard(window.mutex);
+        window.stopping = true;
+    }
+    window.workReady.notify_all();
+    for (auto& worker : workers) worker.join();
+    return secondsSoFar();
+}
