@@ -11,3 +11,6 @@ std::vector<std::string> listPositionFiles();
 
 // Whether a name matches "*.txt" on this platform.
 bool matchesPositionPattern(const std::string& name);
+
+// Whether standard error is a terminal, where a progress line that rewrites itself belongs.
+bool standardErrorIsTerminal();

@@ -40,7 +40,38 @@ int promotionRank(const Move& move) {
     }
 }
 
+bool sameMoves(const std::vector<Move>& a, const std::vector<Move>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameMove);
+}
+
+bool sameVariations(const std::vector<Variation>& a, const std::vector<Variation>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Variation& x, const Variation& y) {
+        return sameMove(x.defence, y.defence) && sameMoves(x.mates, y.mates);
+    });
+}
+
+bool sameKeys(const KeySolution& a, const KeySolution& b) {
+    return sameMove(a.key, b.key) && a.threat.has_value() == b.threat.has_value() &&
+           (!a.threat || sameMoves(*a.threat, *b.threat)) && sameVariations(a.variations, b.variations);
+}
+
 }  // namespace
+
+bool sameSolution(const Solution& a, const Solution& b) {
+    const auto sameTries = [](const Try& x, const Try& y) {
+        return sameMove(x.move, y.move) && sameMoves(x.refutations, y.refutations);
+    };
+    const auto sameDefences = [](const BlackDefence& x, const BlackDefence& y) {
+        return sameMove(x.defence, y.defence) && sameMoves(x.keys, y.keys) && sameMoves(x.shortMates, y.shortMates);
+    };
+    return a.toMove == b.toMove && a.status == b.status && a.verdict == b.verdict &&
+           sameMoves(a.shortMates, b.shortMates) &&
+           std::equal(a.solutions.begin(), a.solutions.end(), b.solutions.begin(), b.solutions.end(), sameKeys) &&
+           std::equal(a.tries.begin(), a.tries.end(), b.tries.begin(), b.tries.end(), sameTries) &&
+           a.setPlay.has_value() == b.setPlay.has_value() && (!a.setPlay || sameVariations(*a.setPlay, *b.setPlay)) &&
+           std::equal(a.defences.begin(), a.defences.end(), b.defences.begin(), b.defences.end(), sameDefences) &&
+           sameMoves(a.failingDefences, b.failingDefences);
+}
 
 Solution solveProblem(Problem& problem, const SolveOptions& options) { return solveWith<FastRules>(problem, options); }
 

@@ -66,6 +66,9 @@ Solution solveProblemLiterally(Problem& problem, const SolveOptions& options);
 // dvojtazka's verdict for the position, from its own search on a fresh copy of the board.
 Verdict verdictOf(const Problem& problem);
 
+// Whether two solutions say the same, move for move.
+bool sameSolution(const Solution& a, const Solution& b);
+
 // The coordinate order: from file, from rank, to file, to rank, then the promoted piece's letter.
 bool moveBefore(const Move& a, const Move& b);
 // The same move: squares and the piece it leaves.
