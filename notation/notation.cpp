@@ -1,24 +1,24 @@
 #include "notation/notation.h"
 
-#include <vector>
-
 #include "rules/generator.h"
 #include "rules/position_status.h"
 
 namespace {
 
-// The one place that asks the rules for legal moves: every pseudo-legal move that does not
-// leave the mover's king attacked. Each move is unmade before the generator reads on.
-std::vector<Move> legalMoves(Problem& problem, int side) {
-    std::vector<Move> moves;
+// The one place that asks the rules which moves are legal: the pseudo-legal moves of `side`
+// that `wanted` picks and that do not leave the mover's king attacked go to `visit`. Filtering
+// first keeps the legality test off the moves no caller looks at.
+template <class Wanted, class Visit>
+void forEachLegalMove(Problem& problem, int side, Wanted&& wanted, Visit&& visit) {
     forEachPseudoLegalMove(problem, side, [&](const Move& generated) {
+        if (!wanted(generated)) return;
         Move move = generated;
         problem.makeMove(move);
         const bool legal = !problem.isInCheck(side);
+        // Unmade before the generator reads the board again.
         problem.unmakeMove(move);
-        if (legal) moves.push_back(generated);
+        if (legal) visit(generated);
     });
-    return moves;
 }
 
 // "#" when the move mates, "+" when it gives check, nothing otherwise.
@@ -43,13 +43,15 @@ std::string disambiguation(Problem& problem, const Move& move, int moved) {
     bool rival = false;
     bool sameFile = false;
     bool sameRank = false;
-    for (const Move& other : legalMoves(problem, pieceColour(moved))) {
-        if (other.toRow != move.toRow || other.toCol != move.toCol || other.moved != moved) continue;
-        if (other.fromRow == move.fromRow && other.fromCol == move.fromCol) continue;
+    const auto isRival = [&](const Move& other) {
+        return other.toRow == move.toRow && other.toCol == move.toCol && other.moved == moved &&
+               (other.fromRow != move.fromRow || other.fromCol != move.fromCol);
+    };
+    forEachLegalMove(problem, pieceColour(moved), isRival, [&](const Move& other) {
         rival = true;
         sameFile = sameFile || other.fromCol == move.fromCol;
         sameRank = sameRank || other.fromRow == move.fromRow;
-    }
+    });
     if (!rival) return {};
     if (!sameFile) return std::string(1, fileName(move.fromCol));
     if (!sameRank) return std::string(1, rankName(move.fromRow));
@@ -90,10 +92,10 @@ std::string coordinateMove(const Move& move) {
 }
 
 std::optional<Move> findCoordinateMove(Problem& problem, int side, std::string_view text) {
-    for (const Move& move : legalMoves(problem, side)) {
-        if (coordinateMove(move) == text) return move;
-    }
-    return std::nullopt;
+    std::optional<Move> found;
+    const auto named = [text](const Move& move) { return coordinateMove(move) == text; };
+    forEachLegalMove(problem, side, named, [&found](const Move& move) { found = move; });
+    return found;
 }
 
 std::string shortAlgebraic(Problem& problem, const Move& move, const PieceLetters& letters) {
