@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "model/problem.h"
-#include "rules/generator.h"
-#include "rules/literal.h"
+#include "rules/move_generator.h"
+#include "rules/literal_rules.h"
 #include "rules/move_list.h"
 #include "rules/position_status.h"
 

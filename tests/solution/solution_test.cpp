@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "rules/literal.h"
+#include "rules/literal_rules.h"
 #include "rules/move_list.h"
 #include "rules/position_status.h"
-#include "search/literal.h"
+#include "search/literal_search.h"
 #include "tests/support/fixtures.h"
 
 namespace {
