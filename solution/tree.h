@@ -43,16 +43,14 @@ private:
     // After White's first move: whether it mates, stalemates, or holds against every reply; the
     // refutations found are kept until more than `limit` of them show it is not even a try.
     Outcome firstMoveOutcome(std::vector<Move>& refutations, std::size_t limit) {
-        const std::vector<Move> replies = Rules::legalMoves(problem_, Black);
-        if (replies.empty()) {
-            return Rules::isInCheck(problem_, Black) ? Outcome::ShortMate : Outcome::Stalemate;
-        }
-        for (const Move& reply : replies) {
-            const bool answered = withMove(reply, [&] { return Rules::hasMateInOne(problem_, White); });
-            if (answered) continue;
+        bool anyReply = false;
+        Rules::forEachLegalMove(problem_, Black, [&](const Move& reply) {
+            anyReply = true;
+            if (withMove(reply, [&] { return Rules::hasMateInOne(problem_, White); })) return false;
             refutations.push_back(reply);
-            if (refutations.size() > limit) break;
-        }
+            return refutations.size() > limit;
+        });
+        if (!anyReply) return Rules::isInCheck(problem_, Black) ? Outcome::ShortMate : Outcome::Stalemate;
         return refutations.empty() ? Outcome::Key : Outcome::Fails;
     }
 

@@ -39,7 +39,11 @@ public:
     // The moves, each after `prefix`, joined by ", ".
     std::string list(const std::vector<Move>& moves, const std::string& prefix) {
         std::string out;
-        for (const Move& move : moves) out += (out.empty() ? "" : ", ") + prefix + san(move);
+        for (const Move& move : moves) {
+            if (!out.empty()) out += ", ";
+            out += prefix;
+            out += san(move);
+        }
         return out;
     }
 
@@ -60,7 +64,8 @@ void writeVariations(LineWriter& writer, const std::vector<Variation>& variation
     for (const Variation& variation : variations) {
         out += "    1..." + writer.san(variation.defence);
         writer.after(variation.defence, [&] {
-            out += " " + writer.list(variation.mates, "2.");
+            out += ' ';
+            out += writer.list(variation.mates, "2.");
             if (variation.mates.size() > 1) out += " (dual)";
         });
         out += "\n";
@@ -78,7 +83,10 @@ void writeWhiteToMove(LineWriter& writer, const Solution& solution, std::string&
         out += "1." + writer.san(key.key) + "!";
         writer.after(key.key, [&] {
             if (key.threat && key.threat->empty()) out += " zugzwang";
-            if (key.threat && !key.threat->empty()) out += " threat: " + writer.list(*key.threat, "2.");
+            if (key.threat && !key.threat->empty()) {
+                out += " threat: ";
+                out += writer.list(*key.threat, "2.");
+            }
             out += "\n";
             writeVariations(writer, key.variations, out);
         });
@@ -87,7 +95,9 @@ void writeWhiteToMove(LineWriter& writer, const Solution& solution, std::string&
         out += "1." + writer.san(attempt.move) + "? ";
         writer.after(attempt.move, [&] {
             for (std::size_t i = 0; i < attempt.refutations.size(); ++i) {
-                out += (i > 0 ? ", " : "") + writer.san(attempt.refutations[i]) + "!";
+                if (i > 0) out += ", ";
+                out += writer.san(attempt.refutations[i]);
+                out += '!';
             }
         });
         out += "\n";
@@ -98,9 +108,15 @@ void writeBlackToMove(LineWriter& writer, const Solution& solution, std::string&
     for (const BlackDefence& defence : solution.defences) {
         out += "1..." + writer.san(defence.defence);
         writer.after(defence.defence, [&] {
-            if (!defence.keys.empty()) out += " keys: " + writer.list(defence.keys, "2.");
+            if (!defence.keys.empty()) {
+                out += " keys: ";
+                out += writer.list(defence.keys, "2.");
+            }
             if (!defence.keys.empty() && !defence.shortMates.empty()) out += ";";
-            if (!defence.shortMates.empty()) out += " short mates: " + writer.list(defence.shortMates, "2.");
+            if (!defence.shortMates.empty()) {
+                out += " short mates: ";
+                out += writer.list(defence.shortMates, "2.");
+            }
             if (defence.keys.empty() && defence.shortMates.empty()) out += " no mate in two";
         });
         out += "\n";
@@ -176,7 +192,10 @@ std::string textReport(Problem& problem, const PositionRecord& record, const Sol
         writeBlackToMove(writer, solution, out);
     }
     out += "status: " + std::string(statusName(solution.status));
-    if (!solution.failingDefences.empty()) out += " after " + writer.list(solution.failingDefences, "1...");
+    if (!solution.failingDefences.empty()) {
+        out += " after ";
+        out += writer.list(solution.failingDefences, "1...");
+    }
     out += ", verdict: " + std::string(verdictName(solution.verdict)) + "\n\n";
     return out;
 }

@@ -168,6 +168,16 @@ private:
     double lastShown_ = 0;
 };
 
+// Black-to-move positions cost ten times a White-to-move one and come in runs in a collection, so
+// that a few items per thread leave threads idle behind a slow one. A few hundred kilobytes of
+// results per thread keep them busy, and memory is still bounded.
+RunOptions runOptions(unsigned jobs) {
+    RunOptions options;
+    options.jobs = jobs;
+    options.window = std::size_t{64} * threadCount(jobs);
+    return options;
+}
+
 }  // namespace
 
 int runSolveCommand(const SolveCommand& command, std::istream& in, std::ostream& out, std::ostream& err,
@@ -200,7 +210,7 @@ int runSolveCommand(const SolveCommand& command, std::istream& in, std::ostream&
     };
     const double seconds = runInOrder([&] { return inputs.next(); },
                                       [&](WorkItem item) { return solveItem(item, command); }, consume,
-                                      [&](const Progress& state) { progress.update(state); }, {command.jobs, 0});
+                                      [&](const Progress& state) { progress.update(state); }, runOptions(command.jobs));
     out.flush();
     progress.clear();
     err << summary.line(seconds) << "\n";
