@@ -1,5 +1,6 @@
 # Thin wrapper over CMake: `make run` builds the program and runs it in examples/,
 # `make test` builds and runs every test, `make bench` times the search on examples/.
+# dvojtazka-solve needs nlohmann/json; `make test` and `make windows` install it when missing.
 BUILD ?= build
 TEST_BUILD ?= build-test
 WINDOWS_BUILD ?= build-windows
@@ -17,6 +18,7 @@ run: all
 	cd examples && ../$(BUILD)/dvojtazka
 
 test:
+	bash .ci/json_library.sh
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
 	cmake --build $(TEST_BUILD)
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $$(nproc)
@@ -28,6 +30,7 @@ bench:
 
 # A static dvojtazka.exe, cross-built with MinGW-w64.
 windows:
+	bash .ci/json_library.sh
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DDVOJTAZKA_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Windows leg: cross-builds a static dvojtazka.exe with MinGW-w64 (warnings as errors) and runs
+# The Windows leg: cross-builds static dvojtazka.exe and dvojtazka-solve.exe with MinGW-w64 (warnings as errors) and runs
 # every golden and session case under Wine, expecting the console's CRLF line ends. Installs the
 # cross compiler and Wine from Debian first when they are missing.
 #   bash .ci/windows.sh                    build into build-windows/ and run the cases
@@ -25,6 +25,7 @@ took() { printf '%s: %d s\n' "$1" "$((SECONDS - $2))"; }
 
 step "tools"
 start=$SECONDS
+bash .ci/json_library.sh
 missing=()
 command -v "$compiler" >/dev/null || missing+=(g++-mingw-w64-x86-64-posix)
 { command -v wine && command -v wineserver && command -v wineboot; } >/dev/null || missing+=(wine wine64)
@@ -44,14 +45,17 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x8
   -DCMAKE_BUILD_TYPE=Release -DDVOJTAZKA_TESTS=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$build"
 exe=$build/dvojtazka.exe
+solveExe=$build/dvojtazka-solve.exe
 # Only Windows' own DLLs may be imported: a MinGW runtime DLL would have to ship with the .exe.
-imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
-echo "imports: $(echo $imports)"
-foreign=$(grep -viE '^(kernel32|msvcrt|ucrtbase|user32|advapi32|api-ms-win-.*)\.dll$' <<<"$imports" || true)
-if [ -n "$foreign" ]; then
-  echo "dvojtazka.exe needs DLLs that Windows does not have: $(echo $foreign)" >&2
-  exit 1
-fi
+for program in "$exe" "$solveExe"; do
+  imports=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p')
+  echo "$(basename "$program") imports: $(echo $imports)"
+  foreign=$(grep -viE '^(kernel32|msvcrt|ucrtbase|user32|advapi32|api-ms-win-.*)\.dll$' <<<"$imports" || true)
+  if [ -n "$foreign" ]; then
+    echo "$(basename "$program") needs DLLs that Windows does not have: $(echo $foreign)" >&2
+    exit 1
+  fi
+done
 took "cross-build" "$start"
 
 # Wine keeps its state in a prefix of its own inside the build folder; Mono and Gecko are never
@@ -78,22 +82,25 @@ results=$build/e2e-results
 rm -rf "$results" "$build/e2e"
 mkdir -p "$results"
 
-cases=()  # kind, case path, name: three entries each
+cases=()  # kind, case path, name, program: four entries each
 for path in tests/golden/*.txt; do
-  [ -e "$path" ] && cases+=(golden "$root/$path" "golden.$(basename "$path" .txt)")
+  [ -e "$path" ] && cases+=(golden "$root/$path" "golden.$(basename "$path" .txt)" "$exe")
 done
 for path in tests/sessions/*/expected.out; do
-  [ -e "$path" ] && cases+=(session "$root/$(dirname "$path")" "session.$(basename "$(dirname "$path")")")
+  [ -e "$path" ] && cases+=(session "$root/$(dirname "$path")" "session.$(basename "$(dirname "$path")")" "$exe")
 done
 for path in tests/windows/*/expected.out; do
-  [ -e "$path" ] && cases+=(session "$root/$(dirname "$path")" "windows.$(basename "$(dirname "$path")")")
+  [ -e "$path" ] && cases+=(session "$root/$(dirname "$path")" "windows.$(basename "$(dirname "$path")")" "$exe")
+done
+for path in tests/solve/*/expected.out; do
+  [ -e "$path" ] && cases+=(session "$root/$(dirname "$path")" "solve.$(basename "$(dirname "$path")")" "$solveExe")
 done
 
 runCase() {
-  local kind=$1 case=$2 name=$3 outcome
+  local kind=$1 case=$2 name=$3 program=$4 outcome
   if [[ " $linuxOnlyNames " == *" $name "* ]]; then
     outcome=skip
-  elif cmake -DEXE="$exe" -DKIND="$kind" -DCASE="$case" -DWORK="$build/e2e/$name" \
+  elif cmake -DEXE="$program" -DKIND="$kind" -DCASE="$case" -DWORK="$build/e2e/$name" \
       -DLAUNCHER="$(command -v wine)" -DCRLF=ON -P "$runner" \
       >"$results/$name.log" 2>&1; then
     if grep -q "E2E CASE SKIPPED" "$results/$name.log"; then outcome=skip; else outcome=pass; fi
@@ -112,11 +119,11 @@ done
 export -f runCase
 export exe build root results runner linuxOnlyNames
 if ((${#cases[@]})); then
-  printf '%s\0' "${cases[@]}" | xargs -0 -n 3 -P "$jobs" bash -c 'runCase "$@"' runCase
+  printf '%s\0' "${cases[@]}" | xargs -0 -n 4 -P "$jobs" bash -c 'runCase "$@"' runCase
 fi
 
 passed=0 failed=0 skipped=0
-for ((i = 2; i < ${#cases[@]}; i += 3)); do
+for ((i = 2; i < ${#cases[@]}; i += 4)); do
   name=${cases[i]}
   case $(cat "$results/$name.result" 2>/dev/null) in
     pass) passed=$((passed + 1)) ;;
