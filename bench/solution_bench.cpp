@@ -124,9 +124,6 @@ void registerPair(const std::string& name, const PositionSet& set, const Positio
         const PositionSet& own = variant == Literal ? literalSet : set;
         if (own.empty()) continue;
         std::string fullName = name + "/" + variantNames[variant];
-        if (variant == Literal && literalSet.size() != set.size()) {
-            fullName += "_sample(" + std::to_string(literalSet.size()) + ")";
-        }
         auto* registered = benchmark::RegisterBenchmark(
             fullName.c_str(), [own, variant](benchmark::State& state) { solveSet(state, own, variant); });
         registered->Unit(benchmark::kMillisecond);
@@ -174,7 +171,16 @@ int main(int argc, char** argv) {
         position->inSample = literalEvery != 0 && i % literalEvery == 0;
         if (position->inSample) sample.push_back(position);
     }
-    if (!folderSet.empty()) registerPair("folder(" + std::to_string(folderSet.size()) + ")", folderSet, sample);
+    // With a sample, the fast tree is timed on the same sample too, so the two compare directly.
+    if (!folderSet.empty()) {
+        const std::string folderName = "folder(" + std::to_string(folderSet.size()) + ")";
+        if (sample.size() == folderSet.size()) {
+            registerPair(folderName, folderSet, sample);
+        } else {
+            registerPair(folderName, folderSet, {});
+            if (!sample.empty()) registerPair("sample(" + std::to_string(sample.size()) + ")", sample, sample);
+        }
+    }
     for (const auto& position : heavyPositions) {
         position->inSample = literalEvery != 0;
         registerPair("heavy/" + position->name, {position.get()}, position->inSample ? PositionSet{position.get()} : PositionSet{});

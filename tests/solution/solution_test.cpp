@@ -88,6 +88,19 @@ FirstMoves literalFirstMoves(Problem& problem) {
     return found;
 }
 
+// How many legal replies Black has, counted from the generated moves.
+std::size_t legalReplyCount(Problem& problem) {
+    std::size_t count = 0;
+    auto moves = problem.generateMoves(Black);
+    while (!moves->isEmpty()) {
+        const auto move = moves->popFront();
+        problem.makeMove(*move);
+        if (!literalIsInCheck(problem, Black)) ++count;
+        problem.unmakeMove(*move);
+    }
+    return count;
+}
+
 std::vector<std::filesystem::path> corpusFiles() {
     std::vector<std::filesystem::path> files;
     std::error_code error;
@@ -141,8 +154,8 @@ const struct {
     {"promotion and underpromotion", "k7/2P5/1K6/8/8/8/8/8", White},
     {"black pieces to defend", "r3k2r/8/8/8/8/8/8/R3K2R", White},
     {"knights and a pawn", "7k/5N2/6KP/8/8/8/3n4/8", White},
-    {"black to move", "6k1/8/6K1/8/8/8/8/1R6", Black},
-    {"black to move, no defence holds", "k7/8/1K6/8/8/8/8/7R", Black},
+    {"black to move, every move allows a mate", "k7/8/1K6/8/8/8/8/7R", Black},
+    {"black to move, some moves hold", "6k1/8/6K1/8/8/8/8/1R5r", Black},
     {"stalemated black to move", "k7/2Q5/1K6/8/8/8/8/8", Black},
 };
 
@@ -156,6 +169,60 @@ TEST(Solution, FastAndLiteralRulesBuildTheSameTree) {
             EXPECT_EQ(describe(fast), describe(literal));
         }
     }
+}
+
+// Kf7 and Rg1 against Kh8: 1.Rg7 stalemates, 1.Rh1 mates. A stalemate is a draw, so 1.Rg7 is
+// neither a key nor a try, however many refutations a try may have.
+TEST(Solution, AStalematingFirstMoveIsNoKeyAndNoTry) {
+    auto problem = problemFromFen("7k/5K2/8/8/8/8/8/6R1", White);
+    const Solution solution = solveProblem(*problem, SolveOptions{100, false, false});
+    const auto isStalemating = [](const Move& move) { return text(move) == "g1g7"; };
+    EXPECT_EQ(text(solution.shortMates), "[g1h1]");
+    EXPECT_TRUE(std::none_of(solution.solutions.begin(), solution.solutions.end(),
+                             [&](const KeySolution& key) { return isStalemating(key.key); }));
+    EXPECT_TRUE(std::none_of(solution.tries.begin(), solution.tries.end(),
+                             [&](const Try& attempt) { return isStalemating(attempt.move); }));
+    EXPECT_FALSE(solution.tries.empty());
+}
+
+bool contains(const std::vector<Move>& moves, const Move& move) {
+    return std::any_of(moves.begin(), moves.end(), [&](const Move& other) { return sameMove(move, other); });
+}
+
+// What a key's solution says about each defence, checked against the definitions on a sample of
+// the published problems: the threat is absent exactly when the key checks; by default only the
+// defences after which no threat move mates are shown, with --all every legal reply.
+TEST(Solution, ShowsTheDefencesThatStopTheThreat) {
+    const auto files = corpusFiles();
+    if (files.empty()) GTEST_SKIP() << "no corpus at " << CORPUS_DIR;
+    int keysSeen = 0;
+    for (std::size_t i = 0; i < files.size(); i += 8) {
+        SCOPED_TRACE(files[i].filename().string());
+        auto problem = std::make_unique<Problem>();
+        std::ostringstream echo;
+        ASSERT_FALSE(problem->prepare(files[i].string(), echo));
+        if (problem->firstSide != White) continue;
+        const Solution shown = solveProblem(*problem, SolveOptions{});
+        const Solution all = solveProblem(*problem, SolveOptions{1, false, true});
+        ASSERT_EQ(shown.solutions.size(), all.solutions.size());
+        for (std::size_t k = 0; k < all.solutions.size(); ++k) {
+            const KeySolution& key = all.solutions[k];
+            Move played = key.key;
+            problem->makeMove(played);
+            EXPECT_EQ(!key.threat.has_value(), literalIsInCheck(*problem, Black));
+            EXPECT_EQ(all.solutions[k].variations.size(), legalReplyCount(*problem));
+            problem->unmakeMove(played);
+            std::vector<Variation> expected;
+            for (const Variation& variation : key.variations) {
+                const bool stops = !key.threat || std::none_of(key.threat->begin(), key.threat->end(),
+                                                               [&](const Move& m) { return contains(variation.mates, m); });
+                if (stops) expected.push_back(variation);
+            }
+            EXPECT_EQ(text(shown.solutions[k].variations), text(expected));
+            ++keysSeen;
+        }
+    }
+    EXPECT_GT(keysSeen, 0);
 }
 
 }  // namespace
