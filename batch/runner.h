@@ -73,7 +73,9 @@ void runJobs(Window<Item, Result>& window, Job& job) {
 
 // Takes items from `next()` (an std::optional, empty at the end) in order, runs `job(item)` on
 // options.jobs threads, and hands every result to `consume(result)` on the calling thread in
-// the order of the items, then calls `progress(const Progress&)`. At most options.window items
+// the order of the items, then calls `progress(const Progress&)`; once more at the end if the
+// source was found used up only after the last result's report, so that the last report always
+// has the total. At most options.window items
 // are held at a time, so memory does not grow with the length of the source. With one thread
 // everything runs on the calling thread. `next`, `consume` and `progress` are only called from
 // the calling thread; `job` must be safe to run on several threads at once. Returns the
@@ -99,11 +101,17 @@ double runInOrder(Next&& next, Job&& job, Consume&& consume, OnProgress&& progre
             state.seconds = secondsSoFar();
             progress(static_cast<const Progress&>(state));
         }
+        state.allSeen = true;
+        if (state.done != 0) {
+            state.seconds = secondsSoFar();
+            progress(static_cast<const Progress&>(state));
+        }
         return secondsSoFar();
     }
 
     const std::size_t capacity = options.window != 0 ? options.window : std::size_t{4} * threads;
     batch_detail::Window<Item, Result> window;
+    bool lastToldAllSeen = true;  // nothing told yet: an empty source ends without a report
     std::vector<std::thread> workers;
     workers.reserve(threads);
     for (unsigned i = 0; i < threads; ++i)
@@ -137,6 +145,7 @@ double runInOrder(Next&& next, Job&& job, Consume&& consume, OnProgress&& progre
         ++state.done;
         state.seconds = secondsSoFar();
         progress(static_cast<const Progress&>(state));
+        lastToldAllSeen = state.allSeen;
     }
 
     {
@@ -145,5 +154,9 @@ double runInOrder(Next&& next, Job&& job, Consume&& consume, OnProgress&& progre
     }
     window.workReady.notify_all();
     for (auto& worker : workers) worker.join();
+    if (!lastToldAllSeen) {
+        state.seconds = secondsSoFar();
+        progress(static_cast<const Progress&>(state));
+    }
     return secondsSoFar();
 }
