@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <streambuf>
 #include <system_error>
 #include <utility>
@@ -234,3 +235,13 @@ InputSequence::InputSequence(std::vector<InputArgument> arguments, std::istream&
 InputSequence::~InputSequence() = default;
 
 std::optional<WorkItem> InputSequence::next() { return state_->next(); }
+
+std::optional<std::size_t> countWorkItems(const std::vector<InputArgument>& arguments, const FolderLister& lister) {
+    for (const auto& argument : arguments)
+        if (!argument.ready && argument.path == "-") return std::nullopt;
+    std::istringstream noInput;
+    InputSequence sequence(arguments, noInput, lister);
+    std::size_t count = 0;
+    while (sequence.next()) ++count;
+    return count;
+}

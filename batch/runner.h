@@ -12,13 +12,7 @@
 #include <utility>
 #include <vector>
 
-// How far a batch has come, told to the caller after each result it has consumed.
-struct Progress {
-    std::size_t done = 0;       // results handed to the consumer
-    std::size_t seen = 0;       // items taken from the source so far
-    bool allSeen = false;       // whether the source is used up, so that `seen` is the total
-    double seconds = 0;         // since the run began
-};
+#include "batch/progress.h"
 
 struct RunOptions {
     unsigned jobs = 0;          // threads solving; 0 is one per core

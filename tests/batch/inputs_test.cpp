@@ -275,3 +275,16 @@ TEST(BatchInputs, StreamsWithoutReadingTheWholeInput) {
         EXPECT_EQ(item->text, "line " + std::to_string(i));
     }
 }
+
+TEST(BatchInputs, CountsItemsAheadUnlessStandardInputIsAmongThem) {
+    TempFolder folder;
+    folder.write("a.txt", "position");
+    folder.write("b.fen", "one\n\n# no\ntwo\n");
+    const std::string file = folder.write("c.epd", "three\n");
+    std::vector<InputArgument> arguments = paths({folder.path(""), file, folder.path("missing.fen")});
+    arguments.push_back({"", WorkItem{Kind::FenLine, "--fen", "given"}});
+    EXPECT_EQ(countWorkItems(arguments), itemsOf({folder.path(""), file, folder.path("missing.fen")}).size() + 1);
+    EXPECT_EQ(countWorkItems(arguments), std::optional<std::size_t>(7));
+    arguments.push_back({"-", std::nullopt});
+    EXPECT_EQ(countWorkItems(arguments), std::nullopt);
+}
