@@ -33,16 +33,44 @@ struct Slot {
     std::optional<Result> result;
 };
 
+// What the reading thread, the solving threads and the calling thread share, under `mutex`.
 template <class Item, class Result>
 struct Window {
     std::mutex mutex;
-    std::condition_variable workReady;  // a slot to run, or the end
-    std::condition_variable resultReady;
-    std::deque<Slot<Item, Result>> slots;  // the oldest unconsumed item first
-    std::size_t first = 0;                 // the sequence number of slots.front()
-    std::size_t nextToRun = 0;             // the sequence number the next free thread takes
+    std::condition_variable roomReady;    // `held` fell below the capacity, or the end
+    std::condition_variable workReady;    // a slot to run, or the end
+    std::condition_variable resultReady;  // the front slot's result, or the source used up
+    std::deque<Slot<Item, Result>> slots; // the oldest item not yet handed over first
+    std::size_t first = 0;                // the sequence number of slots.front()
+    std::size_t nextToRun = 0;            // the sequence number the next free thread takes
+    std::size_t held = 0;                 // taken from the source, not yet back from `consume`
+    std::size_t seen = 0;
+    bool allSeen = false;
     bool stopping = false;
 };
+
+template <class Item, class Result, class Next>
+void readItems(Window<Item, Result>& window, std::size_t capacity, Next& next) {
+    for (;;) {
+        {
+            std::unique_lock lock(window.mutex);
+            window.roomReady.wait(lock, [&] { return window.stopping || window.held < capacity; });
+            if (window.stopping) return;
+            ++window.held;  // counted before it is read, so that the bound holds while reading
+        }
+        std::optional<Item> item = next();
+        std::lock_guard guard(window.mutex);
+        if (!item) {
+            --window.held;
+            window.allSeen = true;
+            window.resultReady.notify_one();
+            return;
+        }
+        window.slots.push_back({std::move(item), std::nullopt});
+        ++window.seen;
+        window.workReady.notify_one();
+    }
+}
 
 template <class Item, class Result, class Job>
 void runJobs(Window<Item, Result>& window, Job& job) {
@@ -57,7 +85,7 @@ void runJobs(Window<Item, Result>& window, Job& job) {
         lock.unlock();
         Result result = job(std::move(item));
         lock.lock();
-        // The slot cannot have gone: it is consumed only once its result is there.
+        // The slot cannot have gone: it is handed over only once its result is there.
         window.slots[number - window.first].result.emplace(std::move(result));
         if (number == window.first) window.resultReady.notify_one();
     }
@@ -69,11 +97,12 @@ void runJobs(Window<Item, Result>& window, Job& job) {
 // options.jobs threads, and hands every result to `consume(result)` on the calling thread in
 // the order of the items, then calls `progress(const Progress&)`; once more at the end if the
 // source was found used up only after the last result's report, so that the last report always
-// has the total. At most options.window items
-// are held at a time, so memory does not grow with the length of the source. With one thread
-// everything runs on the calling thread. `next`, `consume` and `progress` are only called from
-// the calling thread; `job` must be safe to run on several threads at once. Returns the
-// seconds the run took.
+// has the total. At most options.window items are held at a time, so memory does not grow with
+// the length of the source. `consume` and `progress` run on the calling thread. With one
+// thread everything does; otherwise `next` runs on a reading thread of its own, one call at a
+// time, so that a source waiting for input (lines typed one by one) never holds back results
+// already there. `job` must be safe to run on several threads at once. Returns the seconds the
+// run took.
 template <class Next, class Job, class Consume, class OnProgress>
 double runInOrder(Next&& next, Job&& job, Consume&& consume, OnProgress&& progress,
                   RunOptions options = {}) {
@@ -105,37 +134,37 @@ double runInOrder(Next&& next, Job&& job, Consume&& consume, OnProgress&& progre
 
     const std::size_t capacity = options.window != 0 ? options.window : std::size_t{4} * threads;
     batch_detail::Window<Item, Result> window;
-    bool lastToldAllSeen = true;  // nothing told yet: an empty source ends without a report
+    std::thread reader([&window, capacity, &next] { batch_detail::readItems(window, capacity, next); });
     std::vector<std::thread> workers;
     workers.reserve(threads);
     for (unsigned i = 0; i < threads; ++i)
         workers.emplace_back([&window, &job] { batch_detail::runJobs(window, job); });
 
+    bool lastToldAllSeen = true;  // nothing told yet: an empty source ends without a report
     for (;;) {
-        // Top the window up; the source is read outside the lock, since it may read files.
-        while (!state.allSeen && state.seen - state.done < capacity) {
-            auto item = next();
-            if (!item) {
-                state.allSeen = true;
-                break;
-            }
-            {
-                std::lock_guard guard(window.mutex);
-                window.slots.push_back({std::move(item), std::nullopt});
-            }
-            ++state.seen;
-            window.workReady.notify_one();
-        }
-        if (state.done == state.seen) break;  // only once the source is used up
         std::optional<Result> result;
         {
             std::unique_lock lock(window.mutex);
-            window.resultReady.wait(lock, [&] { return window.slots.front().result.has_value(); });
+            window.resultReady.wait(lock, [&] {
+                return window.slots.empty() ? window.allSeen : window.slots.front().result.has_value();
+            });
+            if (window.slots.empty()) {
+                state.seen = window.seen;
+                state.allSeen = true;
+                break;
+            }
             result = std::move(window.slots.front().result);
             window.slots.pop_front();
             ++window.first;
         }
         consume(std::move(*result));
+        {
+            std::lock_guard guard(window.mutex);
+            --window.held;
+            state.seen = window.seen;
+            state.allSeen = window.allSeen;
+        }
+        window.roomReady.notify_one();
         ++state.done;
         state.seconds = secondsSoFar();
         progress(static_cast<const Progress&>(state));
@@ -147,6 +176,8 @@ double runInOrder(Next&& next, Job&& job, Consume&& consume, OnProgress&& progre
         window.stopping = true;
     }
     window.workReady.notify_all();
+    window.roomReady.notify_all();
+    reader.join();
     for (auto& worker : workers) worker.join();
     if (!lastToldAllSeen) {
         state.seconds = secondsSoFar();

@@ -121,11 +121,14 @@ TEST(BatchRunner, HoldsNoMoreThanTheWindow) {
     }
 }
 
-TEST(BatchRunner, CallsBackOnTheCallingThreadAndJobsThereWithOneThread) {
+TEST(BatchRunner, CallsBackOnTheCallingThreadAndReadsOneItemAtATime) {
     const auto caller = std::this_thread::get_id();
     for (const unsigned jobs : {1u, 3u}) {
         SCOPED_TRACE("jobs " + std::to_string(jobs));
         std::atomic<int> jobsOnCaller = 0;
+        std::atomic<int> readsOnCaller = 0;
+        std::atomic<bool> reading = false;
+        std::atomic<int> overlappingReads = 0;
         int wrongThread = 0;
         const auto onCaller = [&] {
             if (std::this_thread::get_id() != caller) ++wrongThread;
@@ -133,8 +136,11 @@ TEST(BatchRunner, CallsBackOnTheCallingThreadAndJobsThereWithOneThread) {
         Counter counter{50};
         runInOrder(
             [&] {
-                onCaller();
-                return counter();
+                if (reading.exchange(true)) ++overlappingReads;
+                if (std::this_thread::get_id() == caller) ++readsOnCaller;
+                auto item = counter();
+                reading = false;
+                return item;
             },
             [&](int i) {
                 if (std::this_thread::get_id() == caller) ++jobsOnCaller;
@@ -142,7 +148,47 @@ TEST(BatchRunner, CallsBackOnTheCallingThreadAndJobsThereWithOneThread) {
             },
             [&](int) { onCaller(); }, [&](const Progress&) { onCaller(); }, RunOptions{jobs, 0});
         EXPECT_EQ(wrongThread, 0);
+        EXPECT_EQ(overlappingReads.load(), 0);
+        // With one thread everything runs on the caller; else neither reading nor solving does.
         EXPECT_EQ(jobsOnCaller.load(), jobs == 1 ? 50 : 0);
+        EXPECT_EQ(readsOnCaller.load(), jobs == 1 ? 51 : 0);
+    }
+}
+
+namespace {
+
+// A source that gives one item, then waits until the result of that item has been consumed
+// before it gives the next: like a person typing a line and reading its answer.
+struct Conversation {
+    std::mutex mutex;
+    std::condition_variable answered;
+    int asked = 0;
+    int consumed = 0;
+};
+
+}  // namespace
+
+TEST(BatchRunner, HandsOverResultsWhileTheSourceWaits) {
+    for (const unsigned jobs : {1u, 2u, 8u}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        Conversation talk;
+        std::vector<int> results;
+        runInOrder(
+            [&]() -> std::optional<int> {
+                std::unique_lock lock(talk.mutex);
+                talk.answered.wait(lock, [&] { return talk.consumed == talk.asked; });
+                if (talk.asked == 5) return std::nullopt;
+                return talk.asked++;
+            },
+            [](int i) { return 10 * i; },
+            [&](int result) {
+                results.push_back(result);
+                std::lock_guard guard(talk.mutex);
+                ++talk.consumed;
+                talk.answered.notify_all();
+            },
+            [](const Progress&) {}, RunOptions{jobs, 0});
+        EXPECT_EQ(results, (std::vector<int>{0, 10, 20, 30, 40}));
     }
 }
 
