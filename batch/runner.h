@@ -16,7 +16,7 @@
 
 struct RunOptions {
     unsigned jobs = 0;          // threads solving; 0 is one per core
-    std::size_t window = 0;     // most items taken but not yet consumed; 0 is 4 per thread
+    std::size_t window = 0;     // most items taken but not yet consumed; 0 is 64 per thread
 };
 
 // The number of threads `jobs` asks for: 0 is every core (1 when that is unknown).
@@ -49,12 +49,17 @@ struct Window {
     bool stopping = false;
 };
 
+// Once the window is full, reading resumes when half of it has been handed over, not after
+// each result: waking this thread for every item would cost more than a short job.
+inline std::size_t resumeMark(std::size_t capacity) { return capacity - std::max<std::size_t>(1, capacity / 2); }
+
 template <class Item, class Result, class Next>
 void readItems(Window<Item, Result>& window, std::size_t capacity, Next& next) {
     for (;;) {
         {
             std::unique_lock lock(window.mutex);
-            window.roomReady.wait(lock, [&] { return window.stopping || window.held < capacity; });
+            if (window.held == capacity)
+                window.roomReady.wait(lock, [&] { return window.stopping || window.held <= resumeMark(capacity); });
             if (window.stopping) return;
             ++window.held;  // counted before it is read, so that the bound holds while reading
         }
@@ -72,22 +77,34 @@ void readItems(Window<Item, Result>& window, std::size_t capacity, Next& next) {
     }
 }
 
+// Each thread takes a run of the items not yet started, a share of them that shrinks as they
+// run out (a long run while the window is full keeps the threads off the lock; single items at
+// the end keep them all busy till the last).
 template <class Item, class Result, class Job>
-void runJobs(Window<Item, Result>& window, Job& job) {
+void runJobs(Window<Item, Result>& window, unsigned threads, Job& job) {
+    std::vector<Item> items;
+    std::vector<Result> results;
     std::unique_lock lock(window.mutex);
     for (;;) {
         window.workReady.wait(lock, [&] {
             return window.stopping || window.nextToRun < window.first + window.slots.size();
         });
-        if (window.nextToRun >= window.first + window.slots.size()) return;
-        const std::size_t number = window.nextToRun++;
-        Item item = std::move(*window.slots[number - window.first].item);
+        const std::size_t unstarted = window.first + window.slots.size() - window.nextToRun;
+        if (unstarted == 0) return;
+        const std::size_t begin = window.nextToRun;
+        const std::size_t count = std::max<std::size_t>(1, unstarted / (std::size_t{2} * threads));
+        for (std::size_t number = begin; number < begin + count; ++number)
+            items.push_back(std::move(*window.slots[number - window.first].item));
+        window.nextToRun += count;
         lock.unlock();
-        Result result = job(std::move(item));
+        for (auto& item : items) results.push_back(job(std::move(item)));
+        items.clear();
         lock.lock();
-        // The slot cannot have gone: it is handed over only once its result is there.
-        window.slots[number - window.first].result.emplace(std::move(result));
-        if (number == window.first) window.resultReady.notify_one();
+        // The slots cannot have gone: one is handed over only once its result is there.
+        for (std::size_t i = 0; i < count; ++i)
+            window.slots[begin + i - window.first].result.emplace(std::move(results[i]));
+        results.clear();
+        if (begin == window.first) window.resultReady.notify_one();
     }
 }
 
@@ -132,17 +149,18 @@ double runInOrder(Next&& next, Job&& job, Consume&& consume, OnProgress&& progre
         return secondsSoFar();
     }
 
-    const std::size_t capacity = options.window != 0 ? options.window : std::size_t{4} * threads;
+    const std::size_t capacity = options.window != 0 ? options.window : std::size_t{64} * threads;
     batch_detail::Window<Item, Result> window;
     std::thread reader([&window, capacity, &next] { batch_detail::readItems(window, capacity, next); });
     std::vector<std::thread> workers;
     workers.reserve(threads);
     for (unsigned i = 0; i < threads; ++i)
-        workers.emplace_back([&window, &job] { batch_detail::runJobs(window, job); });
+        workers.emplace_back([&window, threads, &job] { batch_detail::runJobs(window, threads, job); });
 
     bool lastToldAllSeen = true;  // nothing told yet: an empty source ends without a report
+    std::vector<Result> ready;    // the results at the front, taken under one lock
+    ready.reserve(capacity);
     for (;;) {
-        std::optional<Result> result;
         {
             std::unique_lock lock(window.mutex);
             window.resultReady.wait(lock, [&] {
@@ -153,22 +171,27 @@ double runInOrder(Next&& next, Job&& job, Consume&& consume, OnProgress&& progre
                 state.allSeen = true;
                 break;
             }
-            result = std::move(window.slots.front().result);
-            window.slots.pop_front();
-            ++window.first;
-        }
-        consume(std::move(*result));
-        {
-            std::lock_guard guard(window.mutex);
-            --window.held;
+            while (!window.slots.empty() && window.slots.front().result) {
+                ready.push_back(std::move(*window.slots.front().result));
+                window.slots.pop_front();
+                ++window.first;
+            }
             state.seen = window.seen;
             state.allSeen = window.allSeen;
         }
-        window.roomReady.notify_one();
-        ++state.done;
-        state.seconds = secondsSoFar();
-        progress(static_cast<const Progress&>(state));
+        for (auto& result : ready) {
+            consume(std::move(result));
+            ++state.done;
+            state.seconds = secondsSoFar();
+            progress(static_cast<const Progress&>(state));
+        }
         lastToldAllSeen = state.allSeen;
+        std::lock_guard guard(window.mutex);
+        const bool resume = window.held > batch_detail::resumeMark(capacity) &&
+                            window.held - ready.size() <= batch_detail::resumeMark(capacity);
+        window.held -= ready.size();
+        ready.clear();
+        if (resume) window.roomReady.notify_one();
     }
 
     {
