@@ -6,10 +6,10 @@
 
 // How far a batch has come, told to the caller after each result it has consumed.
 struct Progress {
-    std::size_t done = 0;       // results handed to the consumer
-    std::size_t seen = 0;       // items taken from the source so far
-    bool allSeen = false;       // whether the source is used up, so that `seen` is the total
-    double seconds = 0;         // since the run began
+    std::size_t done = 0;  // results handed to the consumer
+    std::size_t seen = 0;  // items taken from the source so far
+    bool allSeen = false;  // whether the source is used up, so that `seen` is the total
+    double seconds = 0;    // since the run began
 };
 
 // "1200 / 2284, 1450 positions/s": the total is `total` when known beforehand, else `seen` once

@@ -15,8 +15,8 @@
 #include "batch/progress.h"
 
 struct RunOptions {
-    unsigned jobs = 0;          // threads solving; 0 is one per core
-    std::size_t window = 0;     // most items taken but not yet consumed; 0 is 64 per thread
+    unsigned jobs = 0;       // threads solving; 0 is one per core
+    std::size_t window = 0;  // most items taken but not yet consumed; 0 is 64 per thread
 };
 
 // The number of threads `jobs` asks for: 0 is every core (1 when that is unknown).
@@ -37,13 +37,13 @@ struct Slot {
 template <class Item, class Result>
 struct Window {
     std::mutex mutex;
-    std::condition_variable roomReady;    // `held` fell below the capacity, or the end
-    std::condition_variable workReady;    // a slot to run, or the end
-    std::condition_variable resultReady;  // the front slot's result, or the source used up
-    std::deque<Slot<Item, Result>> slots; // the oldest item not yet handed over first
-    std::size_t first = 0;                // the sequence number of slots.front()
-    std::size_t nextToRun = 0;            // the sequence number the next free thread takes
-    std::size_t held = 0;                 // taken from the source, not yet back from `consume`
+    std::condition_variable roomReady;     // `held` fell below the capacity, or the end
+    std::condition_variable workReady;     // a slot to run, or the end
+    std::condition_variable resultReady;   // the front slot's result, or the source used up
+    std::deque<Slot<Item, Result>> slots;  // the oldest item not yet handed over first
+    std::size_t first = 0;                 // the sequence number of slots.front()
+    std::size_t nextToRun = 0;             // the sequence number the next free thread takes
+    std::size_t held = 0;                  // taken from the source, not yet back from `consume`
     std::size_t seen = 0;
     bool allSeen = false;
     bool stopping = false;
@@ -51,7 +51,9 @@ struct Window {
 
 // Once the window is full, reading resumes when half of it has been handed over, not after
 // each result: waking this thread for every item would cost more than a short job.
-inline std::size_t resumeMark(std::size_t capacity) { return capacity - std::max<std::size_t>(1, capacity / 2); }
+inline std::size_t resumeMark(std::size_t capacity) {
+    return capacity - std::max<std::size_t>(1, capacity / 2);
+}
 
 template <class Item, class Result, class Next>
 void readItems(Window<Item, Result>& window, std::size_t capacity, Next& next) {
@@ -59,7 +61,8 @@ void readItems(Window<Item, Result>& window, std::size_t capacity, Next& next) {
         {
             std::unique_lock lock(window.mutex);
             if (window.held == capacity)
-                window.roomReady.wait(lock, [&] { return window.stopping || window.held <= resumeMark(capacity); });
+                window.roomReady.wait(lock,
+                                      [&] { return window.stopping || window.held <= resumeMark(capacity); });
             if (window.stopping) return;
             ++window.held;  // counted before it is read, so that the bound holds while reading
         }
@@ -86,9 +89,8 @@ void runJobs(Window<Item, Result>& window, unsigned threads, Job& job) {
     std::vector<Result> results;
     std::unique_lock lock(window.mutex);
     for (;;) {
-        window.workReady.wait(lock, [&] {
-            return window.stopping || window.nextToRun < window.first + window.slots.size();
-        });
+        window.workReady.wait(
+            lock, [&] { return window.stopping || window.nextToRun < window.first + window.slots.size(); });
         const std::size_t unstarted = window.first + window.slots.size() - window.nextToRun;
         if (unstarted == 0) return;
         const std::size_t begin = window.nextToRun;
@@ -121,8 +123,7 @@ void runJobs(Window<Item, Result>& window, unsigned threads, Job& job) {
 // already there. `job` must be safe to run on several threads at once. Returns the seconds the
 // run took.
 template <class Next, class Job, class Consume, class OnProgress>
-double runInOrder(Next&& next, Job&& job, Consume&& consume, OnProgress&& progress,
-                  RunOptions options = {}) {
+double runInOrder(Next&& next, Job&& job, Consume&& consume, OnProgress&& progress, RunOptions options = {}) {
     using Item = typename std::decay_t<decltype(next())>::value_type;
     using Result = std::decay_t<std::invoke_result_t<Job&, Item&&>>;
     const auto start = std::chrono::steady_clock::now();

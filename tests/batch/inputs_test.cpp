@@ -69,8 +69,8 @@ TEST(BatchInputs, TellsFenFilesByTheirEndingInAnyCase) {
         const char* name;
         bool fen;
     } cases[] = {
-        {"a.fen", true}, {"a.FEN", true}, {"a.Epd", true}, {"dir/x.epd", true}, {".fen", true},
-        {"a.txt", false}, {"a.fen.txt", false}, {"afen", false}, {"a.fe", false}, {"", false},
+        {"a.fen", true},  {"a.FEN", true},      {"a.Epd", true}, {"dir/x.epd", true}, {".fen", true},
+        {"a.txt", false}, {"a.fen.txt", false}, {"afen", false}, {"a.fe", false},     {"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,8 +119,9 @@ TEST(BatchInputs, PassesLongLinesAndRefusesEndlessOnes) {
     TempFolder folder;
     const std::string longLine(10'000, 'p');
     const std::string longest(MaxFenLineLength, 'q');
-    const std::string file = folder.write("long.fen", longLine + "\n" + longest + "\r\n" + longest + "x\n" +
-                                                          std::string(3 * MaxFenLineLength, 'r') + "\nafter\n");
+    const std::string file =
+        folder.write("long.fen", longLine + "\n" + longest + "\r\n" + longest + "x\n" +
+                                     std::string(3 * MaxFenLineLength, 'r') + "\nafter\n");
     const std::string refused = "line longer than " + std::to_string(MaxFenLineLength) + " characters";
     expectItems(itemsOf({file}), {
                                      {Kind::FenLine, file + ":1", longLine},
@@ -283,7 +284,8 @@ TEST(BatchInputs, CountsItemsAheadUnlessStandardInputIsAmongThem) {
     const std::string file = folder.write("c.epd", "three\n");
     std::vector<InputArgument> arguments = paths({folder.path(""), file, folder.path("missing.fen")});
     arguments.push_back({"", WorkItem{Kind::FenLine, "--fen", "given"}});
-    EXPECT_EQ(countWorkItems(arguments), itemsOf({folder.path(""), file, folder.path("missing.fen")}).size() + 1);
+    EXPECT_EQ(countWorkItems(arguments),
+              itemsOf({folder.path(""), file, folder.path("missing.fen")}).size() + 1);
     EXPECT_EQ(countWorkItems(arguments), std::optional<std::size_t>(7));
     arguments.push_back({"-", std::nullopt});
     EXPECT_EQ(countWorkItems(arguments), std::nullopt);

@@ -32,7 +32,8 @@ TEST(BatchProgress, PacesLinesAndEndsAShownOneComplete) {
     const struct {
         double seconds;
         bool due;
-    } steps[] = {{0.3, false}, {0.5, true}, {0.6, false}, {0.69, false}, {0.71, true}, {0.8, false}, {2.0, true}};
+    } steps[] = {{0.3, false}, {0.5, true},  {0.6, false}, {0.69, false},
+                 {0.71, true}, {0.8, false}, {2.0, true}};
     std::size_t done = 0;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.seconds);

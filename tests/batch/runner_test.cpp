@@ -53,8 +53,9 @@ TEST(BatchRunner, KeepsInputOrderWhateverTheThreadCount) {
             SCOPED_TRACE("window " + std::to_string(window));
             std::vector<Square> results;
             std::vector<Progress> reports;
-            runInOrder(Counter{count}, job, [&](Square s) { results.push_back(s); },
-                       [&](const Progress& p) { reports.push_back(p); }, RunOptions{jobs, window});
+            runInOrder(
+                Counter{count}, job, [&](Square s) { results.push_back(s); },
+                [&](const Progress& p) { reports.push_back(p); }, RunOptions{jobs, window});
             EXPECT_EQ(results, expected);
             // One report per result, and one more when the end of the source came after the last.
             ASSERT_GE(reports.size(), static_cast<std::size_t>(count));
@@ -212,8 +213,9 @@ TEST(BatchRunner, MovesItemsAndResultsThatCannotBeCopied) {
 TEST(BatchRunner, EndsAtOnceOnAnEmptySource) {
     for (const unsigned jobs : {1u, 4u}) {
         int calls = 0;
-        runInOrder(Counter{0}, [](int i) { return i; }, [&](int) { ++calls; }, [&](const Progress&) { ++calls; },
-                   RunOptions{jobs, 0});
+        runInOrder(
+            Counter{0}, [](int i) { return i; }, [&](int) { ++calls; }, [&](const Progress&) { ++calls; },
+            RunOptions{jobs, 0});
         EXPECT_EQ(calls, 0);
     }
 }
