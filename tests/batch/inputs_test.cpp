@@ -78,6 +78,20 @@ TEST(BatchInputs, TellsFenFilesByTheirEndingInAnyCase) {
     }
 }
 
+TEST(BatchInputs, ReadsAnyNamedFileThatIsNotFenAsAPositionFile) {
+    TempFolder folder;
+    std::vector<std::string> names;
+    for (const char* name : {"problem", "p.TXT", "p.pos", "p.fen.txt", "p.EPD"})
+        names.push_back(folder.write(name, "line\n"));
+    expectItems(itemsOf(names), {
+                                    {Kind::PositionFile, names[0], ""},
+                                    {Kind::PositionFile, names[1], ""},
+                                    {Kind::PositionFile, names[2], ""},
+                                    {Kind::PositionFile, names[3], ""},
+                                    {Kind::FenLine, names[4] + ":1", "line"},
+                                });
+}
+
 TEST(BatchInputs, SkipsBlankAndCommentLinesKeepingLineNumbers) {
     TempFolder folder;
     const std::string file = folder.write("set.fen",
