@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <streambuf>
 #include <system_error>
 #include <utility>
@@ -36,7 +37,8 @@ WorkItem errorItem(std::string source, std::string message) {
 std::string joinPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     const char last = folder.back();
-    if (last == '/' || last == static_cast<char>(std::filesystem::path::preferred_separator)) return folder + name;
+    if (last == '/' || last == static_cast<char>(std::filesystem::path::preferred_separator))
+        return folder + name;
     return folder + '/' + name;
 }
 
@@ -68,9 +70,7 @@ private:
     char buffer_[1 << 16];
 };
 
-bool isBlank(const std::string& line) {
-    return line.find_first_not_of(" \t") == std::string::npos;
-}
+bool isBlank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
 bool isComment(const std::string& line) {
     const std::size_t first = line.find_first_not_of(" \t");
@@ -111,7 +111,8 @@ public:
         while (buffer_ != nullptr && readLine(tooLong)) {
             const std::string source = name_ + ':' + std::to_string(lineNumber_);
             if (tooLong)
-                return errorItem(source, "line longer than " + std::to_string(MaxFenLineLength) + " characters");
+                return errorItem(source,
+                                 "line longer than " + std::to_string(MaxFenLineLength) + " characters");
             if (isBlank(line_) || isComment(line_)) continue;
             return WorkItem{WorkItem::Kind::FenLine, source, line_};
         }
@@ -175,7 +176,8 @@ struct InputSequence::State {
     std::optional<WorkItem> openFile(const std::string& path) {
         errno = 0;
         FilePointer file(std::fopen(path.c_str(), "rb"));
-        if (!file) return errorItem(path, "cannot open: " + (errno != 0 ? errnoMessage(errno) : "unknown error"));
+        if (!file)
+            return errorItem(path, "cannot open: " + (errno != 0 ? errnoMessage(errno) : "unknown error"));
         if (!isFenFileName(path)) return WorkItem{WorkItem::Kind::PositionFile, path, {}};
         lines.emplace(path, std::make_unique<FileBuffer>(std::move(file)));
         return std::nullopt;
@@ -205,8 +207,7 @@ struct InputSequence::State {
         std::error_code error;
         const auto status = std::filesystem::status(path, error);
         if (error || !std::filesystem::exists(status))
-            return errorItem(path, "cannot open: " +
-                                       (error ? error.message() : errnoMessage(ENOENT)));
+            return errorItem(path, "cannot open: " + (error ? error.message() : errnoMessage(ENOENT)));
         if (std::filesystem::is_directory(status)) return openFolder(path);
         return openFile(path);
     }
@@ -234,3 +235,14 @@ InputSequence::InputSequence(std::vector<InputArgument> arguments, std::istream&
 InputSequence::~InputSequence() = default;
 
 std::optional<WorkItem> InputSequence::next() { return state_->next(); }
+
+std::optional<std::size_t> countWorkItems(const std::vector<InputArgument>& arguments,
+                                          const FolderLister& lister) {
+    for (const auto& argument : arguments)
+        if (!argument.ready && argument.path == "-") return std::nullopt;
+    std::istringstream noInput;
+    InputSequence sequence(arguments, noInput, lister);
+    std::size_t count = 0;
+    while (sequence.next()) ++count;
+    return count;
+}

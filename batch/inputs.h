@@ -69,3 +69,9 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// How many items the arguments give, found by going through them once without keeping any, for a
+// progress line that knows its total; nothing when standard input is among them (it can be read
+// only once).
+std::optional<std::size_t> countWorkItems(const std::vector<InputArgument>& arguments,
+                                          const FolderLister& lister = listFolder);
