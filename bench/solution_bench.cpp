@@ -36,6 +36,7 @@ struct Position {
     std::unique_ptr<Problem> problem;
     std::optional<Solution> solutions[2];  // each variant's, once computed
     bool inSample = true;                  // whether the straightforward tree is built for it
+    double seconds[2] = {0, 0};            // each variant's best time, once it has run
 };
 
 using PositionSet = std::vector<Position*>;
@@ -86,18 +87,14 @@ std::string crossCheck(const PositionSet& set, Variant variant, std::vector<Solu
 
 void solveSet(benchmark::State& state, const PositionSet& set, Variant variant) {
     std::vector<Solution> results(set.size());
+    std::vector<double> best(set.size(), 0);
     bool checked = false;
-    double slowest = 0;
-    std::size_t slowestIndex = 0;
     for (auto _ : state) {
         for (std::size_t i = 0; i < set.size(); ++i) {
             const auto start = Clock::now();
             results[i] = solveOnce(*set[i]->problem, variant);
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            if (!checked && seconds > slowest) {
-                slowest = seconds;
-                slowestIndex = i;
-            }
+            if (!checked || seconds < best[i]) best[i] = seconds;
         }
         if (!checked) {
             state.PauseTiming();
@@ -110,13 +107,27 @@ void solveSet(benchmark::State& state, const PositionSet& set, Variant variant) 
             checked = true;
         }
     }
-    if (set.size() < 2 || !checked) return;
+    if (!checked) return;
+    for (std::size_t i = 0; i < set.size(); ++i) set[i]->seconds[variant] = best[i];
+    // The fast run follows the straightforward one on the same set: the smallest ratio of the two
+    // times of one position is the speed-up every position gets at least.
+    const bool bothTimed = std::all_of(set.begin(), set.end(), [](const Position* p) { return p->seconds[Literal] > 0; });
+    std::size_t worst = 0;
+    if (variant == Fast && bothTimed) {
+        const auto ratio = [&](std::size_t i) { return set[i]->seconds[Literal] / set[i]->seconds[Fast]; };
+        for (std::size_t i = 1; i < set.size(); ++i) {
+            if (ratio(i) < ratio(worst)) worst = i;
+        }
+        state.counters["min_ratio"] = ratio(worst);
+    }
+    if (set.size() < 2) return;
     const auto count = static_cast<double>(set.size());
+    const auto slowest = static_cast<std::size_t>(std::max_element(best.begin(), best.end()) - best.begin());
     state.counters["positions"] = count;
     state.counters["per_position"] =
         benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["max_file"] = slowest;
-    state.SetLabel("slowest " + set[slowestIndex]->name);
+    state.counters["max_file"] = best[slowest];
+    state.SetLabel("slowest " + set[slowest]->name + (variant == Fast && bothTimed ? ", least faster " + set[worst]->name : ""));
 }
 
 void registerPair(const std::string& name, const PositionSet& set, const PositionSet& literalSet) {
