@@ -1,5 +1,6 @@
 #include "app/solve/run.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "app/solve/report.h"
+#include "batch/progress.h"
 #include "batch/runner.h"
 #include "batch/summary.h"
 #include "fen/fen.h"
@@ -140,43 +142,33 @@ private:
     std::set<std::string> used_;
 };
 
-// Rewrites one line of standard error with the count so far, a few times a second.
+// The progress line on standard error, rewritten in place; cleared before any other line.
 class ProgressLine {
 public:
-    ProgressLine(std::ostream& err, bool enabled) : err_(err), enabled_(enabled) {}
+    ProgressLine(std::ostream& err, bool enabled, std::optional<std::size_t> total)
+        : err_(err), enabled_(enabled), total_(total) {}
 
     void update(const Progress& progress) {
-        if (!enabled_ || progress.seconds < 0.5 || progress.seconds - lastShown_ < 0.1) return;
-        lastShown_ = progress.seconds;
-        std::ostringstream line;
-        line << "\r" << progress.done;
-        if (progress.allSeen) line << " / " << progress.seen;
-        line << " positions, " << static_cast<long>(static_cast<double>(progress.done) / progress.seconds)
-             << " per second ";
-        err_ << line.str() << std::flush;
-        shown_ = true;
+        if (!enabled_ || !pacer_.due(progress)) return;
+        const std::string line = progressLine(progress, total_);
+        err_ << '\r' << line;
+        if (line.size() < shownLength_) err_ << std::string(shownLength_ - line.size(), ' ');
+        err_ << std::flush;
+        shownLength_ = std::max(shownLength_, line.size());
     }
 
     void clear() {
-        if (shown_) err_ << "\r" << std::string(60, ' ') << "\r" << std::flush;
+        if (shownLength_ > 0) err_ << '\r' << std::string(shownLength_, ' ') << '\r' << std::flush;
+        shownLength_ = 0;
     }
 
 private:
     std::ostream& err_;
     bool enabled_;
-    bool shown_ = false;
-    double lastShown_ = 0;
+    std::optional<std::size_t> total_;
+    ProgressPacer pacer_;
+    std::size_t shownLength_ = 0;
 };
-
-// Black-to-move positions cost ten times a White-to-move one and come in runs in a collection, so
-// that a few items per thread leave threads idle behind a slow one. A few hundred kilobytes of
-// results per thread keep them busy, and memory is still bounded.
-RunOptions runOptions(unsigned jobs) {
-    RunOptions options;
-    options.jobs = jobs;
-    options.window = std::size_t{64} * threadCount(jobs);
-    return options;
-}
 
 }  // namespace
 
@@ -185,7 +177,8 @@ int runSolveCommand(const SolveCommand& command, std::istream& in, std::ostream&
     InputSequence inputs(command.inputs, in);
     Summary summary({"sound", "cooked", "short", "unsolved", "holds", "fails"});
     Exporter exporter(command.exportFolder);
-    ProgressLine progress(err, showProgress);
+    // Counting goes through the inputs once more, worth it only for a line that shows the total.
+    ProgressLine progress(err, showProgress, showProgress ? countWorkItems(command.inputs) : std::nullopt);
     bool anyFailed = false;
     const auto consume = [&](Solved solved) {
         if (!solved.error.empty() && !command.json) {
@@ -210,7 +203,7 @@ int runSolveCommand(const SolveCommand& command, std::istream& in, std::ostream&
     };
     const double seconds = runInOrder([&] { return inputs.next(); },
                                       [&](WorkItem item) { return solveItem(item, command); }, consume,
-                                      [&](const Progress& state) { progress.update(state); }, runOptions(command.jobs));
+                                      [&](const Progress& state) { progress.update(state); }, {command.jobs, 0});
     out.flush();
     progress.clear();
     err << summary.line(seconds) << "\n";
