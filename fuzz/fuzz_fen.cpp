@@ -11,7 +11,7 @@
 #include "fen/fen.h"
 #include "fuzz/fuzz_support.h"
 #include "model/problem.h"
-#include "rules/literal.h"
+#include "rules/literal_rules.h"
 
 namespace {
 

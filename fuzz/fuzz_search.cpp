@@ -14,9 +14,9 @@
 
 #include "fuzz/fuzz_support.h"
 #include "model/problem.h"
-#include "rules/literal.h"
+#include "rules/literal_rules.h"
 #include "rules/position_status.h"
-#include "search/literal.h"
+#include "search/literal_search.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "notation/notation.h"
 
-#include "rules/generator.h"
+#include "rules/move_generator.h"
 #include "rules/position_status.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/problem.h"
-#include "rules/literal.h"
+#include "rules/literal_rules.h"
 #include "rules/move_list.h"
 #include "rules/position_status.h"
 #include "tests/support/fixtures.h"

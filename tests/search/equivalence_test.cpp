@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "model/problem.h"
-#include "search/literal.h"
+#include "search/literal_search.h"
 #include "tests/support/fixtures.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "model/problem.h"
-#include "search/literal.h"
+#include "search/literal_search.h"
 #include "tests/support/fixtures.h"
 
 namespace {

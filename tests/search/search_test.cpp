@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/problem.h"
-#include "search/literal.h"
+#include "search/literal_search.h"
 #include "search/verdict.h"
 #include "tests/support/fixtures.h"
 

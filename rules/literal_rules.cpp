@@ -1,4 +1,4 @@
-#include "rules/literal.h"
+#include "rules/literal_rules.h"
 
 #include "rules/move_list.h"
 

@@ -6,8 +6,8 @@
 
 #include "model/problem.h"
 #include "rules/attack.h"
-#include "rules/generator.h"
-#include "search/literal.h"
+#include "rules/move_generator.h"
+#include "search/literal_search.h"
 
 namespace {
 

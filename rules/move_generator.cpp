@@ -1,4 +1,4 @@
-#include "rules/generator.h"
+#include "rules/move_generator.h"
 
 #include "rules/move_list.h"
 

@@ -1,5 +1,5 @@
 #include "rules/attack.h"
-#include "rules/generator.h"
+#include "rules/move_generator.h"
 #include "rules/position_status.h"
 
 bool Problem::isInCheck(int side) const {
