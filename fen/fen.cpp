@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "notation/notation.h"
 #include "rules/position_status.h"
 
 namespace {
@@ -315,6 +316,34 @@ std::string checkBoard(const FenPosition& position) {
     return {};
 }
 
+// Castling and en passant as the board allows them: a right needs its king and rook at home, and
+// an en-passant square the pawn that has just passed it, with the two squares it crossed empty.
+std::string checkRights(const FenPosition& position) {
+    const auto at = [&position](int row, int col) { return position.cells[static_cast<std::size_t>(cellIndex(row, col))]; };
+    for (const char right : position.castling) {
+        if (right == '-') continue;
+        const int colour = right == 'K' || right == 'Q' ? White : Black;
+        const int row = colour == White ? BoardSize - 1 : 0;
+        const int rookCol = right == 'K' || right == 'k' ? BoardSize - 1 : 0;
+        if (at(row, 4) != kingCode(colour) || at(row, rookCol) != pieceCode(Rook, colour)) {
+            return std::string("castling: ") + right + " needs the " + colourName(colour) + " king on " +
+                   squareName(row, 4) + " and a rook on " + squareName(row, rookCol);
+        }
+    }
+    if (position.enPassant == "-") return {};
+    const int col = position.enPassant[0] - 'a';
+    const int mover = opponent(position.side);
+    const int passed = position.side == White ? 2 : 5;  // the square the pawn passed over
+    const int landed = passed + pawnStep(mover);
+    const int started = passed - pawnStep(mover);
+    if (at(landed, col) != pieceCode(Pawn, mover) || at(passed, col) != Empty || at(started, col) != Empty) {
+        return "en passant: " + position.enPassant + " needs a " + colourName(mover) + " pawn on " +
+               squareName(landed, col) + ", and " + squareName(passed, col) + " and " + squareName(started, col) +
+               " empty";
+    }
+    return {};
+}
+
 FenResult failed(std::string error) { return FenResult{std::nullopt, std::move(error)}; }
 
 }  // namespace
@@ -336,6 +365,7 @@ FenResult parseFenLine(std::string_view line) {
     if (auto error = readCounters(cursor, position); !error.empty()) return failed(error);
     if (auto error = readOperations(cursor, position.label); !error.empty()) return failed(error);
     if (auto error = checkBoard(position); !error.empty()) return failed(error);
+    if (auto error = checkRights(position); !error.empty()) return failed(error);
     return FenResult{std::move(position), {}};
 }
 

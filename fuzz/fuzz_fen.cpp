@@ -1,7 +1,8 @@
 // Arbitrary bytes as one FEN or EPD line: parseFenLine gives either a position or a message that
 // names a field. A position must satisfy everything the reader promises (the board a plain model
 // of the placement field gives, the piece-count check passed, no pawn on rank 1 or 8, the side
-// not to move out of check by the literal test) and read back the same from toFen.
+// not to move out of check by the literal test, castling and en passant that the board allows)
+// and read back the same from toFen.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -75,6 +76,26 @@ void checkPosition(std::string_view line, const FenPosition& position) {
     FUZZ_REQUIRE(position.castling == "-" || (!position.castling.empty() && position.castling.size() <= 4),
                  position.castling);
     FUZZ_REQUIRE(position.enPassant == "-" || position.enPassant.size() == 2, position.enPassant);
+    // Every castling right has its king and rook at home; an en-passant square has the pawn that
+    // passed it one square on.
+    for (const char right : position.castling) {
+        if (right == '-') continue;
+        const std::string_view rights = "KQkq";
+        const std::size_t which = rights.find(right);
+        FUZZ_REQUIRE(which != std::string_view::npos, position.castling);
+        const int colour = which < 2 ? White : Black;
+        const int home = colour == White ? 7 * 8 : 0;
+        FUZZ_REQUIRE(position.cells[static_cast<std::size_t>(home + 4)] == pieceCode(King, colour), position.castling);
+        FUZZ_REQUIRE(position.cells[static_cast<std::size_t>(home + (which % 2 == 0 ? 7 : 0))] == pieceCode(Rook, colour),
+                     position.castling);
+    }
+    if (position.enPassant != "-") {
+        const int col = position.enPassant[0] - 'a';
+        const int pawnRow = position.side == White ? 3 : 4;
+        FUZZ_REQUIRE(col >= 0 && col < 8 && position.enPassant[1] == (position.side == White ? '6' : '3'), position.enPassant);
+        FUZZ_REQUIRE(position.cells[static_cast<std::size_t>(pawnRow * 8 + col)] == pieceCode(Pawn, opponent(position.side)),
+                     position.enPassant);
+    }
 
     Problem problem;
     placeOn(position, problem);
