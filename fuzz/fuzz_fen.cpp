@@ -41,7 +41,8 @@ std::optional<std::array<int, CellCount>> modelPlacement(std::string_view line) 
         if (letter == std::string_view::npos && !(c >= '1' && c <= '8')) return std::nullopt;
         if (inRank + run > 8 || ranks > 8) return std::nullopt;
         if (letter != std::string_view::npos) {
-            cells[static_cast<std::size_t>(square)] = pieceCode(static_cast<int>(letter % 6), static_cast<int>(letter / 6));
+            const int type = static_cast<int>(letter % 6);
+            cells[static_cast<std::size_t>(square)] = pieceCode(type, static_cast<int>(letter / 6));
         }
         square += run;
         inRank += run;
@@ -84,17 +85,17 @@ void checkPosition(std::string_view line, const FenPosition& position) {
         const std::size_t which = rights.find(right);
         FUZZ_REQUIRE(which != std::string_view::npos, position.castling);
         const int colour = which < 2 ? White : Black;
-        const int home = colour == White ? 7 * 8 : 0;
-        FUZZ_REQUIRE(position.cells[static_cast<std::size_t>(home + 4)] == pieceCode(King, colour), position.castling);
-        FUZZ_REQUIRE(position.cells[static_cast<std::size_t>(home + (which % 2 == 0 ? 7 : 0))] == pieceCode(Rook, colour),
-                     position.castling);
+        const std::size_t home = colour == White ? 7 * 8 : 0;
+        const std::size_t rook = home + (which % 2 == 0 ? 7 : 0);
+        FUZZ_REQUIRE(position.cells[home + 4] == pieceCode(King, colour), position.castling);
+        FUZZ_REQUIRE(position.cells[rook] == pieceCode(Rook, colour), position.castling);
     }
     if (position.enPassant != "-") {
         const int col = position.enPassant[0] - 'a';
-        const int pawnRow = position.side == White ? 3 : 4;
-        FUZZ_REQUIRE(col >= 0 && col < 8 && position.enPassant[1] == (position.side == White ? '6' : '3'), position.enPassant);
-        FUZZ_REQUIRE(position.cells[static_cast<std::size_t>(pawnRow * 8 + col)] == pieceCode(Pawn, opponent(position.side)),
-                     position.enPassant);
+        const char rank = position.side == White ? '6' : '3';
+        FUZZ_REQUIRE(col >= 0 && col < 8 && position.enPassant[1] == rank, position.enPassant);
+        const std::size_t pawn = static_cast<std::size_t>((position.side == White ? 3 : 4) * 8 + col);
+        FUZZ_REQUIRE(position.cells[pawn] == pieceCode(Pawn, opponent(position.side)), position.enPassant);
     }
 
     Problem problem;
