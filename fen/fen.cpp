@@ -1,9 +1,11 @@
 #include "fen/fen.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 #include <vector>
 
+#include "notation/notation.h"
 #include "rules/position_status.h"
 
 namespace {
@@ -35,6 +37,13 @@ std::string shown(std::string_view text) {
 }
 
 const char* colourName(int colour) { return colour == White ? "white" : "black"; }
+
+int& cellOf(std::array<int, CellCount>& cells, int row, int col) {
+    return cells[static_cast<std::size_t>(cellIndex(row, col))];
+}
+int cellOf(const std::array<int, CellCount>& cells, int row, int col) {
+    return cells[static_cast<std::size_t>(cellIndex(row, col))];
+}
 
 // Reads the line left to right; every field is taken from here.
 class Cursor {
@@ -104,7 +113,10 @@ std::string readPlacement(std::string_view field, std::array<int, CellCount>& ce
             squares = c - '0';
         } else {
             code = pieceFromLetter(c);
-            if (!code) return "placement: bad character " + shown(std::string_view(&c, 1)) + " in rank " + std::to_string(rank);
+            if (!code) {
+                const std::string character = shown(std::string_view(&c, 1));
+                return "placement: bad character " + character + " in rank " + std::to_string(rank);
+            }
         }
         if (col + squares > BoardSize) {
             // Count the whole rank, so that the message says how long it is.
@@ -114,7 +126,7 @@ std::string readPlacement(std::string_view field, std::array<int, CellCount>& ce
             }
             return "placement: rank " + std::to_string(rank) + " has " + std::to_string(total) + " squares";
         }
-        if (code) cells[static_cast<std::size_t>(cellIndex(row, col))] = *code;
+        if (code) cellOf(cells, row, col) = *code;
         col += squares;
     }
     if (col != BoardSize) {
@@ -249,7 +261,7 @@ std::string readOperations(Cursor& cursor, std::string& label) {
 // The piece-count rule of position files, on this board.
 std::optional<Failure> checkCounts(const std::array<int, CellCount>& cells) {
     Problem problem;
-    for (int index = 0; index < CellCount; ++index) problem.board[index] = cells[static_cast<std::size_t>(index)];
+    std::copy(cells.begin(), cells.end(), problem.board.get());
     return problem.checkPosition();
 }
 
@@ -298,7 +310,7 @@ std::string countError(const std::array<int, CellCount>& cells, const Failure& f
 std::string checkBoard(const FenPosition& position) {
     for (const int row : {0, BoardSize - 1}) {
         for (int col = 0; col < BoardSize; ++col) {
-            const int code = position.cells[static_cast<std::size_t>(cellIndex(row, col))];
+            const int code = cellOf(position.cells, row, col);
             if (code != Empty && pieceType(code) == Pawn) {
                 return "placement: pawn on rank " + std::to_string(BoardSize - row);
             }
@@ -311,6 +323,34 @@ std::string checkBoard(const FenPosition& position) {
     if (problem.isInCheck(waiting)) {
         return std::string("placement: ") + colourName(waiting) + " is in check with " + colourName(position.side) +
                " to move";
+    }
+    return {};
+}
+
+// Castling and en passant as the board allows them: a right needs its king and rook at home, and
+// an en-passant square the pawn that has just passed it, with the two squares it crossed empty.
+std::string checkRights(const FenPosition& position) {
+    const auto at = [&position](int row, int col) { return cellOf(position.cells, row, col); };
+    for (const char right : position.castling) {
+        if (right == '-') continue;
+        const int colour = right == 'K' || right == 'Q' ? White : Black;
+        const int row = colour == White ? BoardSize - 1 : 0;
+        const int rookCol = right == 'K' || right == 'k' ? BoardSize - 1 : 0;
+        if (at(row, 4) != kingCode(colour) || at(row, rookCol) != pieceCode(Rook, colour)) {
+            return std::string("castling: ") + right + " needs the " + colourName(colour) + " king on " +
+                   squareName(row, 4) + " and a rook on " + squareName(row, rookCol);
+        }
+    }
+    if (position.enPassant == "-") return {};
+    const int col = position.enPassant[0] - 'a';
+    const int mover = opponent(position.side);
+    const int passed = position.side == White ? 2 : 5;  // the square the pawn passed over
+    const int landed = passed + pawnStep(mover);
+    const int started = passed - pawnStep(mover);
+    if (at(landed, col) != pieceCode(Pawn, mover) || at(passed, col) != Empty || at(started, col) != Empty) {
+        return "en passant: " + position.enPassant + " needs a " + colourName(mover) + " pawn on " +
+               squareName(landed, col) + ", and " + squareName(passed, col) + " and " + squareName(started, col) +
+               " empty";
     }
     return {};
 }
@@ -336,11 +376,12 @@ FenResult parseFenLine(std::string_view line) {
     if (auto error = readCounters(cursor, position); !error.empty()) return failed(error);
     if (auto error = readOperations(cursor, position.label); !error.empty()) return failed(error);
     if (auto error = checkBoard(position); !error.empty()) return failed(error);
+    if (auto error = checkRights(position); !error.empty()) return failed(error);
     return FenResult{std::move(position), {}};
 }
 
 void placeOn(const FenPosition& position, Problem& problem) {
-    for (int index = 0; index < CellCount; ++index) problem.board[index] = position.cells[static_cast<std::size_t>(index)];
+    std::copy(position.cells.begin(), position.cells.end(), problem.board.get());
     problem.firstSide = position.side;
     problem.uncertain = 0;
     problem.initDirections();

@@ -31,7 +31,8 @@ struct FenResult {
 // then either FEN's two move counters or EPD operations (`id "..."` is kept as the label, every
 // other operation is skipped). A trailing CR or LF is ignored. The position must pass the
 // program's piece-count check, have no pawn on rank 1 or 8, and leave the side not to move out
-// of check.
+// of check; a castling right needs its king and rook at home, and an en-passant square the pawn
+// that has just passed over it.
 FenResult parseFenLine(std::string_view line);
 
 // Puts the position's board and side to move into `problem` and fills its direction table, so

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <vector>
 
-#include "rules/move_generator.h"
 #include "rules/literal_rules.h"
+#include "rules/move_generator.h"
 #include "tests/support/fixtures.h"
 
 namespace {
