@@ -85,6 +85,21 @@ std::string crossCheck(const PositionSet& set, Variant variant, std::vector<Solu
     return {};
 }
 
+// A short solution is timed again, untimed by the benchmark, within a few milliseconds, so that
+// the best time the per-position ratio uses is not one cold run.
+void bestOfShortRuns(const PositionSet& set, Variant variant, std::vector<double>& best) {
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        double spent = best[i];
+        for (int run = 1; spent < 0.005 && run < 50; ++run) {
+            const auto start = Clock::now();
+            const Solution again = solveOnce(*set[i]->problem, variant);
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            spent += seconds;
+            best[i] = std::min(best[i], seconds);
+        }
+    }
+}
+
 void solveSet(benchmark::State& state, const PositionSet& set, Variant variant) {
     std::vector<Solution> results(set.size());
     std::vector<double> best(set.size(), 0);
@@ -99,6 +114,7 @@ void solveSet(benchmark::State& state, const PositionSet& set, Variant variant) 
         if (!checked) {
             state.PauseTiming();
             const std::string error = crossCheck(set, variant, results);
+            bestOfShortRuns(set, variant, best);
             state.ResumeTiming();
             if (!error.empty()) {
                 state.SkipWithError(error.c_str());

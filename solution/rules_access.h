@@ -8,11 +8,12 @@
 #include "rules/literal_rules.h"
 #include "rules/move_list.h"
 #include "rules/position_status.h"
+#include "search/literal_search.h"
 
 // The only calls the solution tree makes into the rules, in two flavours with the same answers:
 // FastRules for the program, LiteralRules built straight from the definitions as their oracle.
 // Each offers: the legal moves of a side, whether a side is in check, whether a side has a mate
-// in one, and the list of its mating moves. The tree sorts what it keeps, so the order in which
+// in one, the list of its mating moves, and the mate search the verdict comes from. The tree sorts what it keeps, so the order in which
 // moves come out does not matter.
 
 struct FastRules {
@@ -37,6 +38,9 @@ struct FastRules {
     }
 
     static bool isInCheck(const Problem& problem, int side) { return problem.isInCheck(side); }
+
+    // dvojtazka's own search, for the verdict.
+    static bool searchMate(Problem& problem, int side, int depth) { return problem.searchMate(side, depth); }
 
     // Calls visit(move) for each move of `side` that checkmates, until visit returns true.
     template <class Visit>
@@ -181,6 +185,8 @@ struct LiteralRules {
     }
 
     static bool isInCheck(const Problem& problem, int side) { return literalIsInCheck(problem, side); }
+
+    static bool searchMate(Problem& problem, int side, int depth) { return literalSearchMate(problem, side, depth); }
 
     static std::vector<Move> mateInOneMoves(Problem& problem, int side) {
         std::vector<Move> mates;

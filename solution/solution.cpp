@@ -18,10 +18,18 @@ std::unique_ptr<Problem> freshCopy(const Problem& problem) {
 }
 
 template <class Rules>
+Verdict verdictWith(const Problem& problem) {
+    const auto copy = freshCopy(problem);
+    copy->uncertain = 0;
+    if (Rules::searchMate(*copy, copy->firstSide, 1)) return Verdict::Mate;
+    return copy->uncertain != 0 ? Verdict::Uncertain : Verdict::No;
+}
+
+template <class Rules>
 Solution solveWith(Problem& problem, const SolveOptions& options) {
     const auto copy = freshCopy(problem);
     Solution solution = solution_detail::Tree<Rules>(*copy, options).build();
-    solution.verdict = verdictOf(problem);
+    solution.verdict = verdictWith<Rules>(problem);
     return solution;
 }
 
@@ -79,12 +87,7 @@ Solution solveProblemLiterally(Problem& problem, const SolveOptions& options) {
     return solveWith<LiteralRules>(problem, options);
 }
 
-Verdict verdictOf(const Problem& problem) {
-    const auto copy = freshCopy(problem);
-    copy->uncertain = 0;
-    if (copy->searchMate(copy->firstSide, 1)) return Verdict::Mate;
-    return copy->uncertain != 0 ? Verdict::Uncertain : Verdict::No;
-}
+Verdict verdictOf(const Problem& problem) { return verdictWith<FastRules>(problem); }
 
 bool moveBefore(const Move& a, const Move& b) {
     // Ranks count up from row 7, so a higher row is a lower rank.

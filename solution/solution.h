@@ -59,7 +59,8 @@ struct Solution {
 };
 
 // The solution of `problem` (board and firstSide; the board is left as it was), with the fast
-// rules, and the same tree built with the literal rules, the reference for the fast one.
+// rules, and the same tree built with the literal rules, the reference for the fast one, whose
+// verdict comes from the literal search.
 Solution solveProblem(Problem& problem, const SolveOptions& options);
 Solution solveProblemLiterally(Problem& problem, const SolveOptions& options);
 
