@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,13 +29,20 @@ std::string text(const Move& move) {
 
 std::string text(const std::vector<Move>& moves) {
     std::string out = "[";
-    for (const Move& move : moves) out += (out.size() > 1 ? " " : "") + text(move);
+    for (const Move& move : moves) {
+        if (out.size() > 1) out += ' ';
+        out += text(move);
+    }
     return out + "]";
 }
 
 std::string text(const std::vector<Variation>& variations) {
     std::string out;
-    for (const Variation& variation : variations) out += " " + text(variation.defence) + text(variation.mates);
+    for (const Variation& variation : variations) {
+        out += ' ';
+        out += text(variation.defence);
+        out += text(variation.mates);
+    }
     return out;
 }
 
@@ -223,6 +231,42 @@ TEST(Solution, ShowsTheDefencesThatStopTheThreat) {
         }
     }
     EXPECT_GT(keysSeen, 0);
+}
+
+// Random sparse boards: pins, discovered checks, promotions and captures of every kind, which the
+// fast rules' shortcuts must get right. Either side may be to move, and the side not to move may
+// stand in check, as a position file allows.
+TEST(Solution, FastAndLiteralRulesAgreeOnRandomBoards) {
+    std::mt19937 random(20261220);
+    const int pieces[] = {pieceCode(Queen, White), pieceCode(Rook, White), pieceCode(Bishop, White),
+                          pieceCode(Knight, White), pieceCode(Pawn, White), pieceCode(Queen, Black),
+                          pieceCode(Rook, Black),  pieceCode(Bishop, Black), pieceCode(Knight, Black),
+                          pieceCode(Pawn, Black)};
+#ifdef NDEBUG
+    constexpr int Boards = 400;
+#else
+    constexpr int Boards = 25;  // the literal tree is slow unoptimised
+#endif
+    for (int board = 0; board < Boards; ++board) {
+        auto problem = problemFromFen("8/8/8/8/8/8/8/8", static_cast<int>(random() % 2));
+        const auto place = [&](int code) {
+            for (;;) {
+                const int index = static_cast<int>(random() % CellCount);
+                const bool pawnRow = index < BoardSize || index >= CellCount - BoardSize;
+                if (problem->board[index] != Empty || (pieceType(code) == Pawn && pawnRow)) continue;
+                problem->board[index] = code;
+                return;
+            }
+        };
+        place(kingCode(White));
+        place(kingCode(Black));
+        const int count = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < count; ++i) place(pieces[random() % std::size(pieces)]);
+        SCOPED_TRACE(boardAsFen(*problem) + (problem->firstSide == White ? " w" : " b"));
+        const SolveOptions options{2, true, false};
+        EXPECT_EQ(describe(solveProblem(*problem, options)), describe(solveProblemLiterally(*problem, options)));
+        if (HasFailure()) return;
+    }
 }
 
 }  // namespace
