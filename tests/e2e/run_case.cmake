@@ -1,7 +1,8 @@
 # Runs one end-to-end case on the real program and compares its standard output byte for byte
 # and its exit status. Usage:
 #   cmake -DEXE=<program> -DKIND=golden|session -DCASE=<case> -DWORK=<folder>
-#         [-DLAUNCHER=<runner;args>] [-DCRLF=ON] [-DFILES=<folder>] -P run_case.cmake
+#         [-DLAUNCHER=<runner args>] [-DCRLF=ON] [-DFILES=<folder>] [-DSKIP=<reason>]
+#         -P run_case.cmake
 # golden:  CASE is tests/golden/NAME.txt; NAME.out and NAME.status lie beside it. The program runs
 #          as `dvojtazka NAME.txt` in a folder holding only that file, with "0\n" on its input.
 # session: CASE is tests/sessions/NAME/, holding files/ (copied into the work folder), args (one
@@ -15,8 +16,11 @@
 #                      input needs no huge fixture
 #   long NAME LENGTH   a line of LENGTH characters "x" goes after the content of NAME
 #   link NAME TARGET   a symbolic link NAME to TARGET, which need not exist
-# LAUNCHER runs the program under an emulator (Wine for the Windows build). CRLF=ON expects every
-# LF of the expected output as CRLF, as a Windows console program writes it.
+# LAUNCHER runs the program under another program (Wine for the Windows build, valgrind); it is
+# split like a shell's command line unless it is a CMake list already. The environment variable
+# DVOJTAZKA_E2E_LAUNCHER, when set, replaces it. CRLF=ON expects every LF of the expected output
+# as CRLF, as a Windows console program writes it. SKIP reports the case as skipped, with its
+# reason, and runs nothing.
 # On a mismatch the output is left in WORK/actual.out.
 cmake_minimum_required(VERSION 3.20)
 
@@ -30,6 +34,18 @@ endforeach()
 foreach(path CASE WORK)
   get_filename_component(${path} "${${path}}" ABSOLUTE)
 endforeach()
+if(DEFINED SKIP AND NOT SKIP STREQUAL "")
+  # Matched by the test's SKIP_REGULAR_EXPRESSION.
+  message("E2E CASE SKIPPED: ${SKIP}")
+  return()
+endif()
+if(DEFINED ENV{DVOJTAZKA_E2E_LAUNCHER})
+  set(LAUNCHER "$ENV{DVOJTAZKA_E2E_LAUNCHER}")
+endif()
+if(NOT LAUNCHER MATCHES ";")
+  separate_arguments(LAUNCHER UNIX_COMMAND "${LAUNCHER}")
+endif()
+
 if(EXE MATCHES "/")
   get_filename_component(EXE "${EXE}" ABSOLUTE)
 endif()
