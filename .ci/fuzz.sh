@@ -10,7 +10,9 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${FUZZ_BUILD:-$root/build-clang}
+build=${FUZZ_BUILD:-build-clang}
+# The targets run inside their work folders: a relative folder is taken from the project's root.
+case $build in /*) ;; *) build=$root/$build ;; esac
 seconds=${FUZZ_SECONDS:-60}
 targets=(fuzz_reader fuzz_menu fuzz_search)
 
