@@ -21,4 +21,7 @@ cmake --build "$build" -j "$jobs" --target dvojtazka
 # and the case then shows valgrind's report, which goes to standard error.
 export DVOJTAZKA_E2E_LAUNCHER="valgrind -q --error-exitcode=99 --leak-check=full
   --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect"
-ctest --test-dir "$build" -L e2e --no-tests=error --output-on-failure -j "$jobs"
+status=0
+ctest --test-dir "$build" -L e2e --no-tests=error --output-on-failure -j "$jobs" || status=$?
+bash .ci/skipped.sh "$build"
+exit "$status"
