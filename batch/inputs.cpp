@@ -1,0 +1,248 @@
+#include "batch/inputs.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <streambuf>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
+
+char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool endsWithLowerCase(const std::string& name, const std::string& ending) {
+    if (name.size() < ending.size()) return false;
+    return std::equal(ending.begin(), ending.end(), name.end() - static_cast<std::ptrdiff_t>(ending.size()),
+                      [](char wanted, char c) { return lowerCase(c) == wanted; });
+}
+
+bool isCollectionEntry(const std::string& name) {
+    return endsWithLowerCase(name, ".txt") || isFenFileName(name);
+}
+
+std::string errnoMessage(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+WorkItem errorItem(std::string source, std::string message) {
+    return {WorkItem::Kind::Error, std::move(source), std::move(message)};
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    const char last = folder.back();
+    if (last == '/' || last == static_cast<char>(std::filesystem::path::preferred_separator))
+        return folder + name;
+    return folder + '/' + name;
+}
+
+// A read-only buffer over an open file that remembers why reading stopped, where the standard
+// file buffer would throw on a read error.
+class FileBuffer : public std::streambuf {
+public:
+    explicit FileBuffer(FilePointer file) : file_(std::move(file)) { setg(buffer_, buffer_, buffer_); }
+    // Empty unless reading failed.
+    const std::string& readError() const { return readError_; }
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        errno = 0;
+        const std::size_t count = std::fread(buffer_, 1, sizeof buffer_, file_.get());
+        if (count == 0) {
+            if (std::ferror(file_.get()) && readError_.empty())
+                readError_ = errno != 0 ? errnoMessage(errno) : "read error";
+            return traits_type::eof();
+        }
+        setg(buffer_, buffer_, buffer_ + count);
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    FilePointer file_;
+    std::string readError_;
+    char buffer_[1 << 16];
+};
+
+bool isBlank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
+
+bool isComment(const std::string& line) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    return first != std::string::npos && line[first] == '#';
+}
+
+}  // namespace
+
+bool isFenFileName(const std::string& name) {
+    return endsWithLowerCase(name, ".fen") || endsWithLowerCase(name, ".epd");
+}
+
+FolderListing listFolder(const std::string& folder) {
+    FolderListing listing;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    const std::filesystem::directory_iterator end;
+    while (!error && entries != end) {
+        std::error_code kindError;
+        if (!entries->is_directory(kindError)) listing.names.push_back(entries->path().filename().string());
+        entries.increment(error);
+    }
+    if (error) listing.error = error.message();
+    return listing;
+}
+
+namespace {
+
+// The FEN or EPD lines of one file or stream, one item per line that holds a position.
+class LineSource {
+public:
+    LineSource(std::string name, std::unique_ptr<FileBuffer> file)
+        : name_(std::move(name)), file_(std::move(file)), buffer_(file_.get()) {}
+    LineSource(std::string name, std::streambuf* stream) : name_(std::move(name)), buffer_(stream) {}
+
+    std::optional<WorkItem> next() {
+        bool tooLong = false;
+        while (buffer_ != nullptr && readLine(tooLong)) {
+            const std::string source = name_ + ':' + std::to_string(lineNumber_);
+            if (tooLong)
+                return errorItem(source,
+                                 "line longer than " + std::to_string(MaxFenLineLength) + " characters");
+            if (isBlank(line_) || isComment(line_)) continue;
+            return WorkItem{WorkItem::Kind::FenLine, source, line_};
+        }
+        if (file_ && !file_->readError().empty() && !readErrorReported_) {
+            readErrorReported_ = true;
+            return errorItem(name_, "cannot read: " + file_->readError());
+        }
+        return std::nullopt;
+    }
+
+private:
+    // A CR right before the LF, or at the very end, belongs to the line end; any other CR to the
+    // line. Keeps at most MaxFenLineLength characters and says whether there were more.
+    bool readLine(bool& tooLong) {
+        line_.clear();
+        tooLong = false;
+        bool pendingCr = false;
+        bool any = false;
+        const auto keep = [&](char c) {
+            if (line_.size() < MaxFenLineLength)
+                line_.push_back(c);
+            else
+                tooLong = true;
+        };
+        for (int c = buffer_->sbumpc(); c != std::streambuf::traits_type::eof(); c = buffer_->sbumpc()) {
+            any = true;
+            if (c == '\n') break;
+            if (pendingCr) keep('\r');
+            pendingCr = c == '\r';
+            if (!pendingCr) keep(static_cast<char>(c));
+        }
+        if (!any) return false;
+        ++lineNumber_;
+        if (lineNumber_ == 1 && line_.rfind("\xEF\xBB\xBF", 0) == 0) line_.erase(0, 3);
+        return true;
+    }
+
+    std::string name_;
+    std::unique_ptr<FileBuffer> file_;
+    std::streambuf* buffer_;
+    std::string line_;
+    std::size_t lineNumber_ = 0;
+    bool readErrorReported_ = false;
+};
+
+}  // namespace
+
+struct InputSequence::State {
+    State(std::vector<InputArgument> given, std::istream& input, FolderLister folderLister)
+        : arguments(std::move(given)), standardInput(input), lister(std::move(folderLister)) {}
+
+    std::vector<InputArgument> arguments;
+    std::size_t nextArgument = 0;
+    std::istream& standardInput;
+    FolderLister lister;
+    std::vector<std::string> folderEntries;  // full names, sorted; the next one at nextEntry
+    std::size_t nextEntry = 0;
+    std::optional<LineSource> lines;
+
+    // An item for a file, or nothing when it opened a line source to read from.
+    std::optional<WorkItem> openFile(const std::string& path) {
+        errno = 0;
+        FilePointer file(std::fopen(path.c_str(), "rb"));
+        if (!file)
+            return errorItem(path, "cannot open: " + (errno != 0 ? errnoMessage(errno) : "unknown error"));
+        if (!isFenFileName(path)) return WorkItem{WorkItem::Kind::PositionFile, path, {}};
+        lines.emplace(path, std::make_unique<FileBuffer>(std::move(file)));
+        return std::nullopt;
+    }
+
+    // An item for a folder that gives none, or nothing when its entries are queued.
+    std::optional<WorkItem> openFolder(const std::string& path) {
+        FolderListing listing = lister(path);
+        if (!listing.error.empty()) return errorItem(path, "cannot open: " + listing.error);
+        folderEntries.clear();
+        nextEntry = 0;
+        for (auto& name : listing.names)
+            if (isCollectionEntry(name)) folderEntries.push_back(joinPath(path, name));
+        if (folderEntries.empty()) return errorItem(path, "no *.txt, *.fen or *.epd entries");
+        // Sorting the full names sorts the entries: they share the folder's part.
+        std::sort(folderEntries.begin(), folderEntries.end());
+        return std::nullopt;
+    }
+
+    std::optional<WorkItem> openArgument(InputArgument& argument) {
+        if (argument.ready) return std::move(*argument.ready);
+        const std::string& path = argument.path;
+        if (path == "-") {
+            lines.emplace("-", standardInput.rdbuf());
+            return std::nullopt;
+        }
+        std::error_code error;
+        const auto status = std::filesystem::status(path, error);
+        if (error || !std::filesystem::exists(status))
+            return errorItem(path, "cannot open: " + (error ? error.message() : errnoMessage(ENOENT)));
+        if (std::filesystem::is_directory(status)) return openFolder(path);
+        return openFile(path);
+    }
+
+    std::optional<WorkItem> next() {
+        for (;;) {
+            if (lines) {
+                if (auto item = lines->next()) return item;
+                lines.reset();
+            }
+            if (nextEntry < folderEntries.size()) {
+                if (auto item = openFile(folderEntries[nextEntry++])) return item;
+                continue;
+            }
+            if (nextArgument == arguments.size()) return std::nullopt;
+            if (auto item = openArgument(arguments[nextArgument++])) return item;
+        }
+    }
+};
+
+InputSequence::InputSequence(std::vector<InputArgument> arguments, std::istream& standardInput,
+                             FolderLister lister)
+    : state_(std::make_unique<State>(std::move(arguments), standardInput, std::move(lister))) {}
+
+InputSequence::~InputSequence() = default;
+
+std::optional<WorkItem> InputSequence::next() { return state_->next(); }
+
+std::optional<std::size_t> countWorkItems(const std::vector<InputArgument>& arguments,
+                                          const FolderLister& lister) {
+    for (const auto& argument : arguments)
+        if (!argument.ready && argument.path == "-") return std::nullopt;
+    std::istringstream noInput;
+    InputSequence sequence(arguments, noInput, lister);
+    std::size_t count = 0;
+    while (sequence.next()) ++count;
+    return count;
+}

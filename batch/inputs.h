@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One unit of work, in the order the inputs were given.
+struct WorkItem {
+    enum class Kind {
+        PositionFile,  // `source` names a position file of the program's own format, not yet read
+        FenLine,       // `text` is one FEN or EPD line, as written minus its line end
+        Error,         // the input could not be read; `text` says why
+    };
+    Kind kind = Kind::Error;
+    // The file name; for a line, the file name (or "-" for standard input), a colon and the
+    // line's number counted from 1.
+    std::string source;
+    // The line for a FenLine, the message for an Error, empty for a PositionFile. An error is
+    // shown as source + ": " + text ("games.fen: cannot open: No such file or directory").
+    std::string text;
+};
+
+// One INPUT argument: a path ("-" is standard input), or an item made by the caller, such as
+// the position of a --fen option.
+struct InputArgument {
+    std::string path;
+    std::optional<WorkItem> ready;
+};
+
+// Whether a name ends in ".fen" or ".epd", in any case: such a file holds FEN or EPD lines. Any
+// other file is a position file.
+bool isFenFileName(const std::string& name);
+
+// The names (not paths) of a folder's entries that are not folders themselves, in any order,
+// or an error message ("Permission denied") when the folder cannot be listed.
+struct FolderListing {
+    std::vector<std::string> names;
+    std::string error;
+};
+using FolderLister = std::function<FolderListing(const std::string& folder)>;
+// Lists with std::filesystem; follows links to tell folders from files.
+FolderListing listFolder(const std::string& folder);
+
+// Longest FEN or EPD line passed on; a longer one becomes an Error item without being held.
+constexpr std::size_t MaxFenLineLength = 1 << 20;
+
+// The work items of the arguments, produced one at a time as they are asked for: a position
+// file gives one item; a FEN or EPD file (or "-") one item per line that is neither blank nor
+// begins with '#'; a folder its *.txt, *.fen and *.epd entries (any case) sorted by name byte
+// for byte, not looking into subfolders. A file or folder that cannot be opened, a folder with
+// no such entry and a read error each give one Error item, and the sequence goes on. Only the
+// open file and the current folder's names are held, never a whole collection.
+class InputSequence {
+public:
+    InputSequence(std::vector<InputArgument> arguments, std::istream& standardInput,
+                  FolderLister lister = listFolder);
+    ~InputSequence();
+    InputSequence(const InputSequence&) = delete;
+    InputSequence& operator=(const InputSequence&) = delete;
+
+    // The next item, or nothing once every argument has been used up.
+    std::optional<WorkItem> next();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// How many items the arguments give, found by going through them once without keeping any, for a
+// progress line that knows its total; nothing when standard input is among them (it can be read
+// only once).
+std::optional<std::size_t> countWorkItems(const std::vector<InputArgument>& arguments,
+                                          const FolderLister& lister = listFolder);

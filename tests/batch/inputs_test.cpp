@@ -1,0 +1,306 @@
+#include "batch/inputs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using Kind = WorkItem::Kind;
+
+struct Expected {
+    Kind kind;
+    std::string source;
+    std::string text;
+};
+
+std::vector<WorkItem> allItems(InputSequence& sequence) {
+    std::vector<WorkItem> items;
+    while (auto item = sequence.next()) items.push_back(std::move(*item));
+    return items;
+}
+
+void expectItems(const std::vector<WorkItem>& items, const std::vector<Expected>& expected) {
+    ASSERT_EQ(items.size(), expected.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE("item " + std::to_string(i) + " " + expected[i].source);
+        EXPECT_EQ(items[i].kind, expected[i].kind);
+        EXPECT_EQ(items[i].source, expected[i].source);
+        EXPECT_EQ(items[i].text, expected[i].text);
+    }
+}
+
+std::vector<InputArgument> paths(const std::vector<std::string>& names) {
+    std::vector<InputArgument> arguments;
+    for (const auto& name : names) arguments.push_back({name, std::nullopt});
+    return arguments;
+}
+
+std::vector<WorkItem> itemsOf(const std::vector<std::string>& names, std::istream& input) {
+    InputSequence sequence(paths(names), input);
+    return allItems(sequence);
+}
+
+std::vector<WorkItem> itemsOf(const std::vector<std::string>& names) {
+    std::istringstream noInput;
+    return itemsOf(names, noInput);
+}
+
+// Whether the file system refuses this process `path`; an administrator may read anything.
+bool refusesToOpen(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return true;
+    std::fclose(file);
+    return false;
+}
+
+std::string noSuchFile() { return std::make_error_code(std::errc::no_such_file_or_directory).message(); }
+
+}  // namespace
+
+TEST(BatchInputs, TellsFenFilesByTheirEndingInAnyCase) {
+    const struct {
+        const char* name;
+        bool fen;
+    } cases[] = {
+        {"a.fen", true},  {"a.FEN", true},      {"a.Epd", true}, {"dir/x.epd", true}, {".fen", true},
+        {"a.txt", false}, {"a.fen.txt", false}, {"afen", false}, {"a.fe", false},     {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isFenFileName(c.name), c.fen);
+    }
+}
+
+TEST(BatchInputs, ReadsAnyNamedFileThatIsNotFenAsAPositionFile) {
+    TempFolder folder;
+    std::vector<std::string> names;
+    for (const char* name : {"problem", "p.TXT", "p.pos", "p.fen.txt", "p.EPD"})
+        names.push_back(folder.write(name, "line\n"));
+    expectItems(itemsOf(names), {
+                                    {Kind::PositionFile, names[0], ""},
+                                    {Kind::PositionFile, names[1], ""},
+                                    {Kind::PositionFile, names[2], ""},
+                                    {Kind::PositionFile, names[3], ""},
+                                    {Kind::FenLine, names[4] + ":1", "line"},
+                                });
+}
+
+TEST(BatchInputs, SkipsBlankAndCommentLinesKeepingLineNumbers) {
+    TempFolder folder;
+    const std::string file = folder.write("set.fen",
+                                          "# a collection\n"
+                                          "8/8/8/8/8/8/8/K1k5 w - - 0 1\n"
+                                          "\n"
+                                          "   \t \n"
+                                          "  # indented comment\n"
+                                          "k7/8/8/8/8/8/8/7K b\n"
+                                          "  padded line  \n"
+                                          "last line without line end");
+    expectItems(itemsOf({file}), {
+                                     {Kind::FenLine, file + ":2", "8/8/8/8/8/8/8/K1k5 w - - 0 1"},
+                                     {Kind::FenLine, file + ":6", "k7/8/8/8/8/8/8/7K b"},
+                                     {Kind::FenLine, file + ":7", "  padded line  "},
+                                     {Kind::FenLine, file + ":8", "last line without line end"},
+                                 });
+}
+
+TEST(BatchInputs, ReadsCrlfLineEndsAndKeepsOtherCarriageReturns) {
+    TempFolder folder;
+    const std::string file = folder.write("crlf.epd",
+                                          "\xEF\xBB\xBF"
+                                          "first\r\n"
+                                          "\r\n"
+                                          "#comment\r\n"
+                                          "in\rside\r\n"
+                                          "two\r\r\n"
+                                          "cr at the end\r");
+    expectItems(itemsOf({file}), {
+                                     {Kind::FenLine, file + ":1", "first"},
+                                     {Kind::FenLine, file + ":4", "in\rside"},
+                                     {Kind::FenLine, file + ":5", "two\r"},
+                                     {Kind::FenLine, file + ":6", "cr at the end"},
+                                 });
+}
+
+TEST(BatchInputs, PassesLongLinesAndRefusesEndlessOnes) {
+    TempFolder folder;
+    const std::string longLine(10'000, 'p');
+    const std::string longest(MaxFenLineLength, 'q');
+    const std::string file =
+        folder.write("long.fen", longLine + "\n" + longest + "\r\n" + longest + "x\n" +
+                                     std::string(3 * MaxFenLineLength, 'r') + "\nafter\n");
+    const std::string refused = "line longer than " + std::to_string(MaxFenLineLength) + " characters";
+    expectItems(itemsOf({file}), {
+                                     {Kind::FenLine, file + ":1", longLine},
+                                     {Kind::FenLine, file + ":2", longest},
+                                     {Kind::Error, file + ":3", refused},
+                                     {Kind::Error, file + ":4", refused},
+                                     {Kind::FenLine, file + ":5", "after"},
+                                 });
+}
+
+TEST(BatchInputs, ListsAFolderSortedByNameWithoutSubfolders) {
+    TempFolder folder;
+    folder.write("b.txt", "position");
+    folder.write("B.fen", "upper\n\nsecond\n");
+    folder.write("a.EPD", "epd line\n");
+    folder.write("c.pgn", "not listed\n");
+    folder.write("notes", "not listed\n");
+    folder.write("a.txt.bak", "not listed\n");
+    std::filesystem::create_directory(folder.path("sub"));
+    folder.write("sub/inner.txt", "not listed: no recursion");
+    std::filesystem::create_directory(folder.path("folder.txt"));
+    const std::string dir = folder.path("");  // ends in a separator
+    const std::string plain = folder.path(".").substr(0, dir.size() - 1);
+    for (const std::string& given : {dir, plain}) {
+        SCOPED_TRACE(given);
+        const std::string base = plain + '/';
+        expectItems(itemsOf({given}), {
+                                          {Kind::FenLine, base + "B.fen:1", "upper"},
+                                          {Kind::FenLine, base + "B.fen:3", "second"},
+                                          {Kind::FenLine, base + "a.EPD:1", "epd line"},
+                                          {Kind::PositionFile, base + "b.txt", ""},
+                                      });
+    }
+}
+
+TEST(BatchInputs, ReportsEachBadInputAndGoesOn) {
+    TempFolder folder;
+    const std::string good = folder.write("good.fen", "line one\n");
+    const std::string position = folder.write("p.txt", "position");
+    const std::string empty = folder.path("empty");
+    std::filesystem::create_directory(empty);
+    const std::string useless = folder.path("useless");
+    std::filesystem::create_directory(useless);
+    folder.write("useless/readme.md", "no positions here");
+    const std::string missingFen = folder.path("missing.fen");
+    const std::string missingTxt = folder.path("missing.txt");
+    const std::string missingDir = folder.path("missing/");
+    expectItems(itemsOf({missingFen, good, missingTxt, empty, missingDir, useless, position, ""}),
+                {
+                    {Kind::Error, missingFen, "cannot open: " + noSuchFile()},
+                    {Kind::FenLine, good + ":1", "line one"},
+                    {Kind::Error, missingTxt, "cannot open: " + noSuchFile()},
+                    {Kind::Error, empty, "no *.txt, *.fen or *.epd entries"},
+                    {Kind::Error, missingDir, "cannot open: " + noSuchFile()},
+                    {Kind::Error, useless, "no *.txt, *.fen or *.epd entries"},
+                    {Kind::PositionFile, position, ""},
+                    {Kind::Error, "", "cannot open: " + noSuchFile()},
+                });
+}
+
+TEST(BatchInputs, ReportsUnreadableFilesAndFolders) {
+    TempFolder folder;
+    const std::string fen = folder.write("locked.fen", "line\n");
+    const std::string position = folder.write("locked.txt", "position");
+    const std::string dir = folder.path("locked");
+    std::filesystem::create_directory(dir);
+    folder.write("locked/a.txt", "position");
+    const auto none = std::filesystem::perms::none;
+    std::filesystem::permissions(fen, none);
+    std::filesystem::permissions(position, none);
+    std::filesystem::permissions(dir, none);
+    const bool refused = refusesToOpen(fen) && !listFolder(dir).error.empty();
+    std::vector<WorkItem> items;
+    if (refused) items = itemsOf({fen, dir, position, folder.path("")});
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all);  // so that it can be removed
+    if (!refused) GTEST_SKIP() << "this user may read files without permission";
+    const std::string denied = std::make_error_code(std::errc::permission_denied).message();
+    const std::string base = folder.path("");
+    expectItems(items, {
+                           {Kind::Error, fen, "cannot open: " + denied},
+                           {Kind::Error, dir, "cannot open: " + denied},
+                           {Kind::Error, position, "cannot open: " + denied},
+                           {Kind::Error, base + "locked.fen", "cannot open: " + denied},
+                           {Kind::Error, base + "locked.txt", "cannot open: " + denied},
+                       });
+}
+
+TEST(BatchInputs, AsksAnInjectedListerAndPassesItsErrorOn) {
+    TempFolder folder;
+    folder.write("x.fen", "from x\n");
+    folder.write("y.txt", "position");
+    std::vector<std::string> asked;
+    const FolderLister lister = [&](const std::string& path) {
+        asked.push_back(path);
+        if (path == folder.path("")) return FolderListing{{"y.txt", "x.fen", "z.doc"}, ""};
+        return FolderListing{{}, "Access is denied."};
+    };
+    std::filesystem::create_directory(folder.path("other"));
+    const std::vector<std::string> folders = {folder.path(""), folder.path("other")};
+    std::istringstream noInput;
+    InputSequence sequence(paths(folders), noInput, lister);
+    expectItems(allItems(sequence), {
+                                        {Kind::FenLine, folder.path("x.fen") + ":1", "from x"},
+                                        {Kind::PositionFile, folder.path("y.txt"), ""},
+                                        {Kind::Error, folder.path("other"), "cannot open: Access is denied."},
+                                    });
+    EXPECT_EQ(asked, folders);
+}
+
+TEST(BatchInputs, MixesStandardInputAndReadyItemsInOrder) {
+    TempFolder folder;
+    const std::string file = folder.write("one.fen", "from file\n");
+    std::istringstream input("first\r\n\n# skipped\nthird");
+    std::vector<InputArgument> arguments = paths({file, "-"});
+    arguments.insert(arguments.begin() + 1, {"", WorkItem{Kind::FenLine, "--fen", "given"}});
+    arguments.push_back({"-", std::nullopt});  // used up already: gives nothing
+    InputSequence sequence(std::move(arguments), input);
+    expectItems(allItems(sequence), {
+                                        {Kind::FenLine, file + ":1", "from file"},
+                                        {Kind::FenLine, "--fen", "given"},
+                                        {Kind::FenLine, "-:1", "first"},
+                                        {Kind::FenLine, "-:4", "third"},
+                                    });
+}
+
+namespace {
+
+// An endless stream of numbered lines, to show that items come before the input ends.
+class EndlessLines : public std::streambuf {
+protected:
+    int_type underflow() override {
+        line_ = "line " + std::to_string(++count_) + "\n";
+        setg(line_.data(), line_.data(), line_.data() + line_.size());
+        return traits_type::to_int_type(line_[0]);
+    }
+
+private:
+    std::string line_;
+    int count_ = 0;
+};
+
+}  // namespace
+
+TEST(BatchInputs, StreamsWithoutReadingTheWholeInput) {
+    EndlessLines endless;
+    std::istream input(&endless);
+    InputSequence sequence(paths({"-"}), input);
+    for (int i = 1; i <= 1000; ++i) {
+        auto item = sequence.next();
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->source, "-:" + std::to_string(i));
+        EXPECT_EQ(item->text, "line " + std::to_string(i));
+    }
+}
+
+TEST(BatchInputs, CountsItemsAheadUnlessStandardInputIsAmongThem) {
+    TempFolder folder;
+    folder.write("a.txt", "position");
+    folder.write("b.fen", "one\n\n# no\ntwo\n");
+    const std::string file = folder.write("c.epd", "three\n");
+    std::vector<InputArgument> arguments = paths({folder.path(""), file, folder.path("missing.fen")});
+    arguments.push_back({"", WorkItem{Kind::FenLine, "--fen", "given"}});
+    EXPECT_EQ(countWorkItems(arguments),
+              itemsOf({folder.path(""), file, folder.path("missing.fen")}).size() + 1);
+    EXPECT_EQ(countWorkItems(arguments), std::optional<std::size_t>(7));
+    arguments.push_back({"-", std::nullopt});
+    EXPECT_EQ(countWorkItems(arguments), std::nullopt);
+}
