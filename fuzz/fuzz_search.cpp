@@ -55,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int side = data[0] & 1;
     const auto failure = problem.checkPosition();
     FUZZ_REQUIRE(!failure, failure->message + "\n" + positionFileText(problem, side));
-    problem.initDirections();
     // A king the side to move can take never arises in play, only from a position file, and the
     // fast search's faults have shown on such boards first; FUZZ_SEARCH_LEGAL_ONLY=1 leaves them
     // out, so that a long run can look for other faults while one of those is open.

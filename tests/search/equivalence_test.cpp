@@ -147,7 +147,6 @@ public:
             const bool attacked = problem->isInCheck(White) || problem->isInCheck(Black);
             if (attacked != (kind_ == SomeKingAttacked)) continue;
             problem->firstSide = pick(2);
-            problem->initDirections();
             return problem;
         }
     }

@@ -74,7 +74,6 @@ TEST(SearchMate, AgreesWithTheLiteralSearchWhenAKingCanBeTaken) {
 
     std::mt19937 random(20261220);
     Problem problem;
-    problem.initDirections();
     int compared = 0;
     while (compared < 200) {
         placeRandomPieces(problem, random);
