@@ -7,30 +7,17 @@
 
 #include "model/problem.h"
 #include "rules/literal_rules.h"
-#include "rules/position_status.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/move_lists.h"
 #include "tests/support/random_boards.h"
 
 namespace {
 
-// Every legal move of `side` after which the opponent is checkmated, by the definitions, in
-// generation order.
-std::vector<Move> literalMatesInOne(Problem& problem, int side) {
-    std::vector<Move> mates;
-    for (Move move : literalLegalMoves(problem, side)) {
-        problem.makeMove(move);
-        if (literalPositionStatus(problem, opponent(side)) == Checkmate) mates.push_back(move);
-        problem.unmakeMove(move);
-    }
-    return mates;
-}
-
 // Both answers for `side`, against the definitions; returns how many mates there are.
 std::size_t expectMatesAsDefined(Problem& problem, int side) {
     const std::string before = boardAsFen(problem);
     SCOPED_TRACE(before + (side == White ? " White" : " Black"));
-    const std::vector<Move> expected = literalMatesInOne(problem, side);
+    const std::vector<Move> expected = literalMateInOneMoves(problem, side);
     const std::vector<Move> listed = mateInOneMoves(problem, side);
     EXPECT_EQ(boardAsFen(problem), before);
     EXPECT_TRUE(sameMoves(listed, expected)) << "listed " << listed << "\nliteral " << expected;
