@@ -11,7 +11,7 @@
 #include "rules/move_generator.h"
 
 // For each piece type, the squares from which such a piece of the attacking colour would attack
-// a king, with the board as it stands.
+// a king, with the board as it stands. A king gives no check, so its entry stays empty.
 struct CheckSquares {
     std::array<SquareSet, King + 1> byType{};
 };
@@ -42,7 +42,6 @@ public:
         assert(kings[White] <= 1 && kings[Black] <= 1);
     }
 
-    Problem& problem() const { return problem_; }
     // The square of the king of `side`, -1 when it has none.
     int kingSquare(int side) const { return king_[side]; }
 
@@ -216,7 +215,7 @@ public:
             play(move);
             const bool legal = isLegal(move, side, inCheck);
             undo(move);
-            return legal && visit(static_cast<const Move&>(move));
+            return legal && visit(move);
         });
     }
 
