@@ -6,8 +6,9 @@
 
 #include "app/menu.h"
 #include "app/platform.h"
+#include "app/solve.h"
+#include "model/failure.h"
 #include "model/line_end.h"
-#include "model/problem.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ int runFrontEnd(int argc, const char* const* argv) {
             pending = std::move(outcome.fileName);
         }
         out << lineEnd << '>' << *pending << lineEnd << lineEnd;
-        { const Problem problem(*pending); }
+        solvePosition(*pending);
         out << lineEnd << lineEnd << Banner << lineEnd << lineEnd;
         pending.reset();
     }

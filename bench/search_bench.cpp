@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "model/problem.h"
-#include "search/literal.h"
+#include "search/literal_search.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "search/literal.h"
+#include "search/literal_search.h"
 
-#include "rules/literal.h"
+#include "rules/literal_rules.h"
 #include "rules/move_list.h"
 
 bool literalSearchMate(Problem& problem, int side, int depth) {
