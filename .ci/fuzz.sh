@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets, replays every input under fuzz/regressions/, then fuzzes each
-# target for FUZZ_SECONDS (default 60) seconds, the three at once. Fails on any crash, leak,
+# target for FUZZ_SECONDS (default 60) seconds, all at once. Fails on any crash, leak,
 # broken invariant or timeout.
 #
 # Builds in the clang preset's tree (build-clang/), which .ci/run has built in full already.
@@ -14,7 +14,7 @@ build=${FUZZ_BUILD:-build-clang}
 # The targets run inside their work folders: a relative folder is taken from the project's root.
 case $build in /*) ;; *) build=$root/$build ;; esac
 seconds=${FUZZ_SECONDS:-60}
-targets=(fuzz_reader fuzz_menu fuzz_search)
+targets=(fuzz_reader fuzz_menu fuzz_search fuzz_fen)
 
 # The preset builds with -O1 and without NDEBUG: the core's own asserts stay armed while the
 # fuzzers run.
@@ -22,10 +22,12 @@ targets=(fuzz_reader fuzz_menu fuzz_search)
 cmake --build "$build" -j "${FUZZ_JOBS:-4}" --target "${targets[@]}"
 
 # fuzz_reader needs room for a line of 200 characters with eight rows around it, and for files
-# that cross the reader's 4096-byte buffer; a board needs 3 + 2 * 8 bytes; menu tokens are short.
+# that cross the reader's 4096-byte buffer; a board needs 3 + 2 * 8 bytes; menu tokens are short;
+# a FEN line has room for a label of 10,000 characters.
 max_len() {
   case $1 in
     fuzz_reader) echo 8192 ;;
+    fuzz_fen) echo 12288 ;;
     fuzz_menu) echo 512 ;;
     fuzz_search) echo 32 ;;
   esac
@@ -50,6 +52,7 @@ set_seeds() {
       ;;
     fuzz_menu) seeds=("$root"/fuzz/seeds/menu/*) ;;
     fuzz_search) seeds=("$root"/fuzz/seeds/search/*) ;;
+    fuzz_fen) seeds=("$root"/fuzz/seeds/fen/*) ;;
   esac
 }
 

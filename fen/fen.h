@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/problem.h"
+
+// One position read from a FEN or EPD line. The castling and en-passant fields are validated and
+// kept as written, although the rules played here have neither: the caller decides what to say
+// about them.
+struct FenPosition {
+    std::array<int, CellCount> cells{};  // row 0 is rank 8; Empty or a piece code
+    int side = White;                    // the side to move
+    std::string castling = "-";          // "-" or a subset of KQkq in that order
+    std::string enPassant = "-";         // "-" or the square passed over, e.g. "e3"
+    int halfmoveClock = 0;               // FEN's fifth field, 0 when absent
+    int fullmoveNumber = 1;              // FEN's sixth field, 1 when absent
+    std::string label;                   // an EPD `id` operation's text, empty without one
+};
+
+// A position, or what is wrong with the line: the field's name, a colon, and why
+// ("side to move: expected w or b, got x"). `error` is empty exactly when `position` is set.
+struct FenResult {
+    std::optional<FenPosition> position;
+    std::string error;
+};
+
+// Reads one line: the placement and the side to move, then optionally castling and en passant,
+// then either FEN's two move counters or EPD operations (`id "..."` is kept as the label, every
+// other operation is skipped). A trailing CR or LF is ignored. The position must pass the
+// program's piece-count check, have no pawn on rank 1 or 8, and leave the side not to move out
+// of check; a castling right needs its king and rook at home, and an en-passant square the pawn
+// that has just passed over it.
+FenResult parseFenLine(std::string_view line);
+
+// Puts the position's board and side to move into `problem` and fills its direction table, so
+// that it is ready to be searched.
+void placeOn(const FenPosition& position, Problem& problem);
+
+// The board as a FEN line: placement, side, then "- - 0 1".
+std::string toFen(const Problem& problem, int sideToMove);
+
+// The board as a position file of the program's own format, which loadPosition reads back to
+// the same board and side. A non-empty comment is written first as a comment line, with control
+// characters replaced by spaces and cut short to fit the reader's line length.
+std::string toPositionFile(const Problem& problem, int sideToMove, std::string_view comment);

@@ -1,0 +1,118 @@
+#include "notation/notation.h"
+
+#include "rules/move_generator.h"
+#include "rules/position_status.h"
+
+namespace {
+
+// The one place that asks the rules which moves are legal: the pseudo-legal moves of `side`
+// that `wanted` picks and that do not leave the mover's king attacked go to `visit`. Filtering
+// first keeps the legality test off the moves no caller looks at.
+template <class Wanted, class Visit>
+void forEachLegalMove(Problem& problem, int side, Wanted&& wanted, Visit&& visit) {
+    forEachPseudoLegalMove(problem, side, [&](const Move& generated) {
+        if (!wanted(generated)) return;
+        Move move = generated;
+        problem.makeMove(move);
+        const bool legal = !problem.isInCheck(side);
+        // Unmade before the generator reads the board again.
+        problem.unmakeMove(move);
+        if (legal) visit(generated);
+    });
+}
+
+// "#" when the move mates, "+" when it gives check, nothing otherwise.
+std::string_view checkMark(Problem& problem, const Move& played) {
+    Move move = played;
+    const int defender = opponent(pieceColour(problem.cell(move.fromRow, move.fromCol)));
+    problem.makeMove(move);
+    std::string_view mark;
+    if (problem.isInCheck(defender)) mark = problem.positionStatus(defender) == Checkmate ? "#" : "+";
+    problem.unmakeMove(move);
+    return mark;
+}
+
+bool isPromotion(const Move& move) { return pieceType(move.placed) != pieceType(move.moved); }
+
+char fileName(int col) { return static_cast<char>('a' + col); }
+char rankName(int row) { return static_cast<char>('8' - row); }
+
+// The from square's file, rank or both, as far as needed to tell this move from the other legal
+// moves of the same kind of piece to the same square.
+std::string disambiguation(Problem& problem, const Move& move, int moved) {
+    bool rival = false;
+    bool sameFile = false;
+    bool sameRank = false;
+    const auto isRival = [&](const Move& other) {
+        return other.toRow == move.toRow && other.toCol == move.toCol && other.moved == moved &&
+               (other.fromRow != move.fromRow || other.fromCol != move.fromCol);
+    };
+    forEachLegalMove(problem, pieceColour(moved), isRival, [&](const Move& other) {
+        rival = true;
+        sameFile = sameFile || other.fromCol == move.fromCol;
+        sameRank = sameRank || other.fromRow == move.fromRow;
+    });
+    if (!rival) return {};
+    if (!sameFile) return std::string(1, fileName(move.fromCol));
+    if (!sameRank) return std::string(1, rankName(move.fromRow));
+    return squareName(move.fromRow, move.fromCol);
+}
+
+}  // namespace
+
+char PieceLetters::of(int type) const {
+    assert(type != Pawn && type >= Rook && type <= King);
+    switch (type) {
+        case King: return letters[0];
+        case Queen: return letters[1];
+        case Rook: return letters[2];
+        case Bishop: return letters[3];
+        default: return letters[4];
+    }
+}
+
+std::optional<PieceLetters> parsePieceLetters(std::string_view text) {
+    PieceLetters result;
+    if (text.size() != result.letters.size()) return std::nullopt;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] < 'A' || text[i] > 'Z' || text.substr(0, i).find(text[i]) != std::string_view::npos) {
+            return std::nullopt;
+        }
+        result.letters[i] = text[i];
+    }
+    return result;
+}
+
+std::string squareName(int row, int col) { return {fileName(col), rankName(row)}; }
+
+std::string coordinateMove(const Move& move) {
+    std::string text = squareName(move.fromRow, move.fromCol) + squareName(move.toRow, move.toCol);
+    if (isPromotion(move)) text += "prnbqk"[pieceType(move.placed)];
+    return text;
+}
+
+std::optional<Move> findCoordinateMove(Problem& problem, int side, std::string_view text) {
+    std::optional<Move> found;
+    const auto named = [text](const Move& move) { return coordinateMove(move) == text; };
+    forEachLegalMove(problem, side, named, [&found](const Move& move) { found = move; });
+    return found;
+}
+
+std::string shortAlgebraic(Problem& problem, const Move& move, const PieceLetters& letters) {
+    const int moved = problem.cell(move.fromRow, move.fromCol);
+    const bool capture = problem.cell(move.toRow, move.toCol) != Empty;
+    const std::string target = squareName(move.toRow, move.toCol);
+    std::string text;
+    if (pieceType(moved) == Pawn) {
+        if (capture) text += std::string(1, fileName(move.fromCol)) + 'x';
+        text += target;
+        if (pieceType(move.placed) != Pawn) text += std::string("=") + letters.of(pieceType(move.placed));
+    } else {
+        text += letters.of(pieceType(moved));
+        text += disambiguation(problem, move, moved);
+        if (capture) text += 'x';
+        text += target;
+    }
+    text += checkMark(problem, move);
+    return text;
+}

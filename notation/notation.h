@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/problem.h"
+
+// The letters that name king, queen, rook, bishop and knight in short algebraic notation.
+struct PieceLetters {
+    std::array<char, 5> letters{'K', 'Q', 'R', 'B', 'N'};  // king, queen, rook, bishop, knight
+    // The letter of a piece type other than the pawn.
+    char of(int type) const;
+};
+
+// English KQRBN by default; "KDVSJ" gives Czech, "KDTLS" German. Five distinct upper-case ASCII
+// letters, or nothing.
+std::optional<PieceLetters> parsePieceLetters(std::string_view text);
+
+// "e4" for row 4, column 4: file 'a' + col, rank '8' - row.
+std::string squareName(int row, int col);
+
+// From square and to square, a promotion with its lower-case English letter: "c1f1", "e7e8q".
+std::string coordinateMove(const Move& move);
+
+// The legal move of `side` that `text` names in coordinates, or nothing. `problem` must have its
+// direction table filled.
+std::optional<Move> findCoordinateMove(Problem& problem, int side, std::string_view text);
+
+// The move in short algebraic notation with the given letters: "e4", "exd5", "Rxd1", "e8=Q",
+// "Rad1", "R1d3", "Qh4e1", with "+" for check and "#" for mate. `move` must be a legal move of
+// the side whose piece stands on its from square, in the position before it; the move is made
+// and unmade inside, and the board is left as it was. `problem` must have its direction table
+// filled.
+std::string shortAlgebraic(Problem& problem, const Move& move, const PieceLetters& letters);

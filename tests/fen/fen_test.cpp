@@ -1,0 +1,249 @@
+#include "fen/fen.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/fixtures.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+// White: Kd6, Rc1; Black: Ke8. The board most cases below are built on.
+constexpr char RookEnding[] = "4k3/8/3K4/8/8/8/8/2R5";
+
+struct GoodLine {
+    std::string line;
+    int side;
+    const char* castling;
+    const char* enPassant;
+    int halfmove;
+    int fullmove;
+    const char* label;
+};
+
+const GoodLine goodLines[] = {
+    {std::string(RookEnding) + " w - - 0 1", White, "-", "-", 0, 1, ""},
+    {std::string(RookEnding) + " w", White, "-", "-", 0, 1, ""},
+    {std::string(RookEnding) + " b", Black, "-", "-", 0, 1, ""},
+    {std::string(RookEnding) + " w -", White, "-", "-", 0, 1, ""},
+    {std::string(RookEnding) + " w - - 12 40", White, "-", "-", 12, 40, ""},
+    {std::string(RookEnding) + " w - - 7", White, "-", "-", 7, 1, ""},
+    {"  " + std::string(RookEnding) + "\tw\t-  -\t3 9  \r\n", White, "-", "-", 3, 9, ""},
+    {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", White, "KQkq", "-", 0, 1, ""},
+    {"r3k2r/8/8/8/8/8/8/R3K2R b Kq -", Black, "Kq", "-", 0, 1, ""},
+    {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2", White, "-", "d6", 0, 2, ""},
+    {"4k3/8/8/8/3Pp3/8/8/4K3 b - d3", Black, "-", "d3", 0, 1, ""},
+    {std::string(RookEnding) + " w - - bm Rc8+; id \"Loyd; a try\";", White, "-", "-", 0, 1, "Loyd; a try"},
+    {std::string(RookEnding) + " w - - id \"say \\\"mate\\\"\"; c0 \"x\";", White, "-", "-", 0, 1, "say \"mate\""},
+    {std::string(RookEnding) + " w - - id problem.17;", White, "-", "-", 0, 1, "problem.17"},
+    {std::string(RookEnding) + " w - - c0 \"no id; here\"; hmvc 0; fmvn 1;", White, "-", "-", 0, 1, ""},
+    {std::string(RookEnding) + " w - - 0 1 id \"both\";", White, "-", "-", 0, 1, "both"},
+    {std::string(RookEnding) + " w - - id \"" + std::string(10000, 'a') + "\";", White, "-", "-", 0, 1,
+     nullptr},
+};
+
+TEST(FenLine, ReadsEveryField) {
+    for (const auto& c : goodLines) {
+        SCOPED_TRACE(c.line.substr(0, 80));
+        const FenResult result = parseFenLine(c.line);
+        ASSERT_TRUE(result.position) << result.error;
+        EXPECT_EQ(result.error, "");
+        const FenPosition& position = *result.position;
+        EXPECT_EQ(position.side, c.side);
+        EXPECT_EQ(position.castling, c.castling);
+        EXPECT_EQ(position.enPassant, c.enPassant);
+        EXPECT_EQ(position.halfmoveClock, c.halfmove);
+        EXPECT_EQ(position.fullmoveNumber, c.fullmove);
+        EXPECT_EQ(position.label, c.label ? std::string(c.label) : std::string(10000, 'a'));
+    }
+}
+
+TEST(FenLine, PlacesPiecesFromRankEight) {
+    const FenResult result = parseFenLine("r6k/1P6/8/8/8/8/6p1/K6N w");
+    ASSERT_TRUE(result.position) << result.error;
+    const auto& cells = result.position->cells;
+    const struct { int row; int col; int code; } squares[] = {
+        {0, 0, pieceCode(Rook, Black)}, {0, 7, pieceCode(King, Black)}, {1, 1, pieceCode(Pawn, White)},
+        {6, 6, pieceCode(Pawn, Black)}, {7, 0, pieceCode(King, White)}, {7, 7, pieceCode(Knight, White)},
+    };
+    int pieces = 0;
+    for (const int code : cells) pieces += code != Empty;
+    EXPECT_EQ(pieces, 6);
+    for (const auto& s : squares) {
+        EXPECT_EQ(cells[static_cast<std::size_t>(cellIndex(s.row, s.col))], s.code) << s.row << "," << s.col;
+    }
+}
+
+const struct { std::string line; const char* error; } badLines[] = {
+    {"", "placement: missing"},
+    {"   \r\n", "placement: missing"},
+    {"4k3/8/3K4/8/8/8/8 w", "placement: 7 ranks, expected 8"},
+    {"4k3/8/3K4/8/8/8/8/2R5/8 w", "placement: more than 8 ranks"},
+    {"4k3/8/3K4/8/8/8/8/2R6 w", "placement: rank 1 has 9 squares"},
+    {"4k3/8/3K4/8/8/9/8/2R5 w", "placement: bad character \"9\" in rank 3"},
+    {"4k3/8/3K4/8/8/8/8/2R4 w", "placement: rank 1 has 7 squares"},
+    {"4k3/8/3K4/8/8/62p/8/2R5 w", "placement: rank 3 has 9 squares"},
+    {"4k3/8/3K4//8/8/8/2R5 w", "placement: rank 5 has 0 squares"},
+    {"4k3/8/3K4/8/8/8/8/2R4x w", "placement: bad character \"x\" in rank 1"},
+    {"4k3/8/3K4/8/8/0/8/2R5 w", "placement: bad character \"0\" in rank 3"},
+    {std::string(RookEnding), "side to move: missing"},
+    {std::string(RookEnding) + " x", "side to move: expected w or b, got \"x\""},
+    {std::string(RookEnding) + " W", "side to move: expected w or b, got \"W\""},
+    {std::string(RookEnding) + " white", "side to move: expected w or b, got \"white\""},
+    {std::string(RookEnding) + std::string(" w\0 - -", 7), "side to move: expected w or b, got \"w\\x00\""},
+    {std::string(RookEnding) + " w KK", "castling: expected - or letters of KQkq in that order, got \"KK\""},
+    {std::string(RookEnding) + " w kK", "castling: expected - or letters of KQkq in that order, got \"kK\""},
+    {std::string(RookEnding) + " w --", "castling: expected - or letters of KQkq in that order, got \"--\""},
+    {std::string(RookEnding) + " w - e3", "en passant: expected - or a square on rank 6, got \"e3\""},
+    {std::string(RookEnding) + " b - e6", "en passant: expected - or a square on rank 3, got \"e6\""},
+    {std::string(RookEnding) + " w - i6", "en passant: expected - or a square on rank 6, got \"i6\""},
+    {std::string(RookEnding) + " w - e66", "en passant: expected - or a square on rank 6, got \"e66\""},
+    {std::string(RookEnding) + " w - - 1234567 1", "halfmove clock: too large: \"1234567\""},
+    {std::string(RookEnding) + " w - - 0 1234567", "fullmove number: too large: \"1234567\""},
+    {std::string(RookEnding) + " w - - bm Rc8+", "operations: \"bm\" is not ended by ;"},
+    {std::string(RookEnding) + " w - - 0 1 extra", "operations: \"extra\" is not ended by ;"},
+    {std::string(RookEnding) + " w - - id \"open;", "operations: unterminated string in \"id\""},
+    {std::string(RookEnding) + " w - - ; id \"x\";", "operations: expected an opcode, got \";\""},
+    {std::string(RookEnding) + " w - - 1x;", "operations: expected an opcode, got \"1x;\""},
+    {std::string(RookEnding) + " w K", "castling: K needs the white king on e1 and a rook on h1"},
+    {"r3k3/8/8/8/8/8/8/R3K2R w Kk", "castling: k needs the black king on e8 and a rook on h8"},
+    {"r3k2r/8/8/8/8/8/8/1R2K2R b Qk", "castling: Q needs the white king on e1 and a rook on a1"},
+    {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq e6", "en passant: e6 needs a black pawn on e5, and e6 and e7 empty"},
+    {"4k3/3p4/8/3pP3/8/8/8/4K3 w - d6", "en passant: d6 needs a black pawn on d5, and d6 and d7 empty"},
+    {"4k3/8/8/8/3P4/8/8/4K3 b - e3", "en passant: e3 needs a white pawn on e4, and e3 and e2 empty"},
+    {"4k3/8/8/8/3P4/3N4/8/4K3 b - d3", "en passant: d3 needs a white pawn on d4, and d3 and d2 empty"},
+    {"4k3/8/3K4/8/8/8/8/2R1K3 w", "placement: more than one white king"},
+    {"4k3/8/3K4/8/8/8/8/2R1k3 w", "placement: more than one black king"},
+    {"8/8/3K4/8/8/8/8/2R5 w", "placement: no black king"},
+    {"4k3/8/8/8/8/8/8/2R5 w", "placement: no white king"},
+    {"8/8/8/8/8/8/8/8 w", "placement: no white king"},
+    {"4k3/8/3K4/8/8/P7/PPPPPPPP/8 w", "placement: more than 8 white pawns"},
+    {"4k3/pppppppp/p7/8/8/3K4/8/8 w", "placement: more than 8 black pawns"},
+    {"4k3/8/3K4/8/8/8/PPPPPPPP/QQ6 w", "placement: too many white pieces (pawns and surplus pieces more than 8)"},
+    {"4k3/8/3K4/8/8/8/8/P7 w", "placement: pawn on rank 1"},
+    {"p3k3/8/3K4/8/8/8/8/8 b", "placement: pawn on rank 8"},
+    {"P3k3/8/3K4/8/8/8/8/8 w", "placement: pawn on rank 8"},
+    {"4k3/8/3K4/8/8/8/8/4R3 w", "placement: black is in check with white to move"},
+    {"3qk3/8/3K4/8/8/8/8/8 b", "placement: white is in check with black to move"},
+    {std::string(10000, '8') + " w", "placement: rank 8 has 80000 squares"},
+    {std::string(10000, 'x'), "placement: bad character \"x\" in rank 8"},
+    {std::string(RookEnding) + " " + std::string(10000, 'w'),
+     "side to move: expected w or b, got \"wwwwwwwwwwwwwwwwwwwwwwww...\""},
+    {std::string("4k3/8/3K\0004/8/8/8/8/2R5 w", 24), "placement: bad character \"\\x00\" in rank 6"},
+    {"4k3/8/3K4/8/8/8/8/2R5\xc3\xa9 w", "placement: bad character \"\\xc3\" in rank 1"},
+};
+
+TEST(FenLine, NamesTheBadField) {
+    for (const auto& c : badLines) {
+        SCOPED_TRACE(c.line.substr(0, 80));
+        const FenResult result = parseFenLine(c.line);
+        EXPECT_FALSE(result.position);
+        EXPECT_EQ(result.error, c.error);
+    }
+}
+
+// Reads a position file the way dvojtazka does, loading and checking it.
+std::optional<Failure> loadFile(const std::string& path, Problem& problem) {
+    std::ostringstream echo;
+    if (auto failure = problem.loadPosition(path, echo)) return failure;
+    return problem.checkPosition();
+}
+
+void expectSameBoard(const Problem& actual, const std::array<int, CellCount>& expected) {
+    for (int index = 0; index < CellCount; ++index) {
+        ASSERT_EQ(actual.board[index], expected[static_cast<std::size_t>(index)]) << "cell " << index;
+    }
+}
+
+TEST(FenLine, RoundTripsThroughFenAndPositionFile) {
+    const TempFolder folder;
+    for (const auto& c : goodLines) {
+        SCOPED_TRACE(c.line.substr(0, 80));
+        const FenResult read = parseFenLine(c.line);
+        ASSERT_TRUE(read.position) << read.error;
+        Problem problem;
+        placeOn(*read.position, problem);
+        EXPECT_EQ(problem.firstSide, c.side);
+
+        const FenResult again = parseFenLine(toFen(problem, c.side));
+        ASSERT_TRUE(again.position) << again.error;
+        EXPECT_EQ(again.position->cells, read.position->cells);
+        EXPECT_EQ(again.position->side, c.side);
+
+        const std::string path =
+            folder.write("position.txt", toPositionFile(problem, c.side, read.position->label));
+        Problem loaded;
+        const auto failure = loadFile(path, loaded);
+        ASSERT_FALSE(failure) << failure->message;
+        EXPECT_EQ(loaded.firstSide, c.side);
+        expectSameBoard(loaded, read.position->cells);
+    }
+}
+
+TEST(FenLine, WritesFenAndPositionFileText) {
+    const FenResult read = parseFenLine("1r5k/1P6/8/8/8/8/6p1/K6N b");
+    ASSERT_TRUE(read.position) << read.error;
+    Problem problem;
+    placeOn(*read.position, problem);
+    EXPECT_EQ(toFen(problem, Black), "1r5k/1P6/8/8/8/8/6p1/K6N b - - 0 1");
+    EXPECT_EQ(toFen(problem, White), "1r5k/1P6/8/8/8/8/6p1/K6N w - - 0 1");
+    EXPECT_EQ(toPositionFile(problem, Black, "two\nlines\x01"),
+              "; two lines \n"
+              "[C]\n"
+              ".. C1 .. .. .. .. .. C5\n"
+              ".. B0 .. .. .. .. .. ..\n"
+              ".. .. .. .. .. .. .. ..\n"
+              ".. .. .. .. .. .. .. ..\n"
+              ".. .. .. .. .. .. .. ..\n"
+              ".. .. .. .. .. .. .. ..\n"
+              ".. .. .. .. .. .. C0 ..\n"
+              "B5 .. .. .. .. .. .. B2\n");
+    EXPECT_EQ(toPositionFile(problem, White, "").substr(0, 4), "[B]\n");
+}
+
+TEST(FenLine, LongCommentStillReadsBack) {
+    const FenResult read = parseFenLine(std::string(RookEnding) + " w");
+    ASSERT_TRUE(read.position) << read.error;
+    Problem problem;
+    placeOn(*read.position, problem);
+    const TempFolder folder;
+    const std::string path = folder.write("long.txt", toPositionFile(problem, White, std::string(5000, 'c')));
+    Problem loaded;
+    std::ostringstream echo;
+    ASSERT_FALSE(loaded.loadPosition(path, echo));
+    EXPECT_EQ(echo.str().size(), 190u + 1u);
+    expectSameBoard(loaded, read.position->cells);
+}
+
+// The published problems carry their FEN in a comment: it must give the board of the file.
+TEST(FenLine, AgreesWithTheCorpusFiles) {
+    const std::filesystem::path corpus(CORPUS_DIR);
+    if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+    int compared = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        std::ifstream in(entry.path());
+        std::string line;
+        std::string fen;
+        while (std::getline(in, line)) {
+            if (line.rfind("; fen ", 0) == 0) fen = line.substr(6);
+        }
+        if (fen.empty()) continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        Problem loaded;
+        const auto failure = loadFile(entry.path().string(), loaded);
+        ASSERT_FALSE(failure) << failure->message;
+        const FenResult read = parseFenLine(fen);
+        ASSERT_TRUE(read.position) << read.error;
+        EXPECT_EQ(read.position->side, loaded.firstSide);
+        expectSameBoard(loaded, read.position->cells);
+        EXPECT_EQ(toFen(loaded, loaded.firstSide).substr(0, fen.find(' ')), fen.substr(0, fen.find(' ')));
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
+}
+
+}  // namespace
