@@ -1,5 +1,7 @@
 #include "app/menu.h"
 
+#include <algorithm>
+
 #include "app/menu_input.h"
 #include "model/failure.h"
 #include "model/line_end.h"
@@ -39,8 +41,10 @@ MenuOutcome chooseFile(std::istream& in, std::ostream& out, const ListFiles& lis
         const std::optional<int> choice = readChoice(in, static_cast<int>(names.size()));
         // The end of the input ends the program as 0 does.
         if (!choice || *choice == 0) return {{}, SuccessStatus};
+        // The number means the entry the user saw. It is solved only if the folder still has it,
+        // since it may have gone while the menu waited.
+        const std::string& chosen = names[static_cast<std::size_t>(*choice) - 1];
         const std::vector<std::string> current = listFiles();
-        const auto position = static_cast<std::size_t>(*choice);
-        if (position <= current.size()) return {current[position - 1], std::nullopt};
+        if (std::find(current.begin(), current.end(), chosen) != current.end()) return {chosen, std::nullopt};
     }
 }

@@ -26,13 +26,15 @@ ListFiles changingFolder(std::vector<std::vector<std::string>> listings) {
 
 }  // namespace
 
-TEST(Menu, TakesTheChosenEntryFromAFreshListing) {
+// The folder changed while the menu waited, but still has the chosen entry: the number means
+// the entry shown under it, not the one now in its place.
+TEST(Menu, TakesTheChosenEntryFromTheListingShown) {
     std::istringstream in("9 -1 x 2");
     std::ostringstream out;
     const MenuOutcome outcome =
-        chooseFile(in, out, changingFolder({{"a.txt", "b.txt"}, {"a.txt", "c.txt", "d.txt"}}));
+        chooseFile(in, out, changingFolder({{"a.txt", "b.txt"}, {"0.txt", "a.txt", "b.txt", "c.txt"}}));
     EXPECT_EQ(out.str(), MenuOfTwo);
-    EXPECT_EQ(outcome.fileName, "c.txt");
+    EXPECT_EQ(outcome.fileName, "b.txt");
     EXPECT_FALSE(outcome.endStatus);
 }
 
@@ -41,9 +43,9 @@ TEST(Menu, TakesTheChosenEntryFromAFreshListing) {
 TEST(Menu, ShowsTheMenuAgainWhenTheChosenEntryIsGone) {
     std::istringstream in("2 1");
     std::ostringstream out;
-    const MenuOutcome outcome = chooseFile(in, out, changingFolder({{"a.txt", "b.txt"}, {"b.txt"}}));
-    EXPECT_EQ(out.str(), std::string(MenuOfTwo) + "  1\t: b.txt\n===================\n  0\t: konec\n\n");
-    EXPECT_EQ(outcome.fileName, "b.txt");
+    const MenuOutcome outcome = chooseFile(in, out, changingFolder({{"a.txt", "b.txt"}, {"a.txt"}}));
+    EXPECT_EQ(out.str(), std::string(MenuOfTwo) + "  1\t: a.txt\n===================\n  0\t: konec\n\n");
+    EXPECT_EQ(outcome.fileName, "a.txt");
     EXPECT_FALSE(outcome.endStatus);
 }
 

@@ -15,6 +15,8 @@
 #                      input needs no huge fixture
 #   long NAME LENGTH   a line of LENGTH characters "x" goes after the content of NAME
 #   link NAME TARGET   a symbolic link NAME to TARGET, which need not exist
+#   remove-after-menu NAME  NAME is removed once the program has shown its first menu, and only
+#                      then is the input given (by feed_after_menu.cmake)
 # LAUNCHER runs the program under an emulator (Wine for the Windows build). CRLF=ON expects every
 # LF of the expected output as CRLF, as a Windows console program writes it.
 # On a mismatch the output is left in WORK/actual.out.
@@ -44,6 +46,7 @@ set(stdoutFile "${io}/stdout")
 set(stderrFile "${io}/stderr")
 set(arguments "")
 set(skipReason "")
+set(removeAfterMenu "")
 
 # Splits a text file into its lines, each with a "|" in front so that CMake keeps empty ones; a
 # final line end starts no further line.
@@ -140,6 +143,8 @@ elseif(KIND STREQUAL "session")
       elseif(verb STREQUAL "link" AND wordCount EQUAL 3)
         list(GET words 2 linkTarget)
         file(CREATE_LINK "${linkTarget}" "${target}" SYMBOLIC)
+      elseif(verb STREQUAL "remove-after-menu" AND wordCount EQUAL 2)
+        list(APPEND removeAfterMenu "${entry}")
       else()
         message(FATAL_ERROR "setup: cannot do '${line}'")
       endif()
@@ -171,8 +176,15 @@ foreach(argument IN LISTS arguments)
   string(SUBSTRING "${argument}" 1 -1 argument)
   string(APPEND command " [==[${argument}]==]")
 endforeach()
+# With entries to remove after the menu, the input reaches the program through the feeder.
+set(feeder "")
+if(NOT removeAfterMenu STREQUAL "")
+  set(feeder "COMMAND [==[${CMAKE_COMMAND}]==] [==[-DOUTPUT=${stdoutFile}]==] [==[-DINPUT=${stdinFile}]==]
+    [==[-DWORK=${WORK}]==] [==[-DREMOVE=${removeAfterMenu}]==]
+    -P [==[${CMAKE_CURRENT_LIST_DIR}/feed_after_menu.cmake]==]")
+endif()
 cmake_language(EVAL CODE "
-  execute_process(COMMAND ${command}
+  execute_process(${feeder} COMMAND ${command}
     WORKING_DIRECTORY [==[${WORK}]==]
     INPUT_FILE [==[${stdinFile}]==]
     OUTPUT_FILE [==[${stdoutFile}]==]
