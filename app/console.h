@@ -1,7 +1,13 @@
 #pragma once
 
+#include <ostream>
+
 #include "model/failure.h"
 
-// Writes the failure's message and a line end to standard output and ends the process with its
-// status. Every stage's error ends the whole program this way.
+// Hands everything written so far to the console, file or pipe. Called only where a person must
+// see the text: before the program waits for input, before a search starts, and at the end.
+void flushOutput(std::ostream& out);
+
+// Writes the failure's message and a line end to standard output, flushes it and ends the process
+// with its status. Every stage's error ends the whole program this way.
 [[noreturn]] void fail(const Failure& failure);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/console.h"
 #include "app/menu.h"
 #include "app/platform.h"
 #include "model/line_end.h"
@@ -15,16 +16,13 @@ constexpr char Usage[] = "Je akceptovan pouze jeden nepoviny parametr a sice naz
 constexpr char Banner[] =
     "<<<<<<<<<<<<<<<<<<<<<<<<<<<<< Vyberte vstupni data >>>>>>>>>>>>>>>>>>>>>>>>>>>>>";
 
-}  // namespace
-
-int runFrontEnd(int argc, const char* const* argv) {
-    std::istream& in = std::cin;
-    std::ostream& out = std::cout;
+// The solving cycles and the menu; returns the exit status.
+int runCycles(int argc, const char* const* argv, std::istream& in, std::ostream& out) {
     std::optional<std::string> pending;
     if (argc > 1) {
         const std::string argument = argv[1];
         if (!argument.empty() && argument.front() == '?') {
-            out << Usage << std::flush;
+            out << Usage;
             return FailureStatus;
         }
         pending = argument;
@@ -40,4 +38,12 @@ int runFrontEnd(int argc, const char* const* argv) {
         out << lineEnd << lineEnd << Banner << lineEnd << lineEnd;
         pending.reset();
     }
+}
+
+}  // namespace
+
+int runFrontEnd(int argc, const char* const* argv) {
+    const int status = runCycles(argc, argv, std::cin, std::cout);
+    flushOutput(std::cout);
+    return status;
 }

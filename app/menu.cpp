@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/console.h"
 #include "app/menu_input.h"
 #include "model/failure.h"
 #include "model/line_end.h"
@@ -38,6 +39,7 @@ MenuOutcome chooseFile(std::istream& in, std::ostream& out, const ListFiles& lis
             return {{}, FailureStatus};
         }
         writeMenu(out, names);
+        flushOutput(out);
         const std::optional<int> choice = readChoice(in, static_cast<int>(names.size()));
         // The end of the input ends the program as 0 does.
         if (!choice || *choice == 0) return {{}, SuccessStatus};

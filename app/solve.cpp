@@ -19,6 +19,8 @@ void Problem::solve(const std::string& fileName) {
     if (auto failure = checkPosition()) fail(*failure);
     initDirections();
     writeProgress("[vyckejte prosim... zpracovavam data...]");
+    // The search can take a while: the user sees that it is working.
+    flushOutput(std::cout);
     const bool mates = searchMate(firstSide, 1);
     std::cout << lineEnd << verdictLine(mates, uncertain != 0) << lineEnd;
 }
