@@ -13,6 +13,12 @@ constexpr char MenuOfTwo[] =
     "  0\t: konec\n"
     "\n";
 
+// A stream buffer that takes no byte, as a full disk or a closed output does.
+class RefusingBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
 // A folder listing that changes between calls: each call returns the next of `listings`, and
 // the last one from then on.
 ListFiles changingFolder(std::vector<std::vector<std::string>> listings) {
@@ -69,4 +75,12 @@ TEST(Menu, EndsWithItsStatus) {
         EXPECT_EQ(outcome.endStatus, c.status);
         EXPECT_EQ(out.str(), c.output);
     }
+}
+
+// A menu nobody can see is not answered: the program ends with -1 before it reads a choice.
+TEST(MenuDeathTest, EndsAtOnceWhenTheMenuCannotBeWritten) {
+    std::istringstream in("1");
+    RefusingBuffer refusing;
+    std::ostream out(&refusing);
+    EXPECT_EXIT(chooseFile(in, out, changingFolder({{"a.txt"}})), testing::ExitedWithCode(255), "");
 }

@@ -17,6 +17,9 @@
 #   link NAME TARGET   a symbolic link NAME to TARGET, which need not exist
 #   remove-after-menu NAME  NAME is removed once the program has shown its first menu, and only
 #                      then is the input given (by feed_after_menu.cmake)
+#   stdout full        standard output is /dev/full, where every write fails (the expected output
+#                      is then empty)
+#   stdout closed      the program starts with standard output closed (through sh)
 # LAUNCHER runs the program under an emulator (Wine for the Windows build). CRLF=ON expects every
 # LF of the expected output as CRLF, as a Windows console program writes it.
 # On a mismatch the output is left in WORK/actual.out.
@@ -47,6 +50,7 @@ set(stderrFile "${io}/stderr")
 set(arguments "")
 set(skipReason "")
 set(removeAfterMenu "")
+set(stdoutKind "file")
 
 # Splits a text file into its lines, each with a "|" in front so that CMake keeps empty ones; a
 # final line end starts no further line.
@@ -145,6 +149,8 @@ elseif(KIND STREQUAL "session")
         file(CREATE_LINK "${linkTarget}" "${target}" SYMBOLIC)
       elseif(verb STREQUAL "remove-after-menu" AND wordCount EQUAL 2)
         list(APPEND removeAfterMenu "${entry}")
+      elseif(verb STREQUAL "stdout" AND wordCount EQUAL 2 AND entry MATCHES "^(full|closed)$")
+        set(stdoutKind "${entry}")
       else()
         message(FATAL_ERROR "setup: cannot do '${line}'")
       endif()
@@ -168,6 +174,16 @@ endforeach()
 
 # Bracket arguments pass every argument through unchanged, an empty one included.
 set(command "")
+set(outputTarget "${stdoutFile}")
+if(NOT stdoutKind STREQUAL "file")
+  # Nothing reaches the output file: it stays empty for the comparison.
+  file(WRITE "${stdoutFile}" "")
+endif()
+if(stdoutKind STREQUAL "full")
+  set(outputTarget "/dev/full")
+elseif(stdoutKind STREQUAL "closed")
+  string(APPEND command " sh -c [==[exec \"$@\" >&-]==] sh")
+endif()
 foreach(part IN LISTS LAUNCHER)
   string(APPEND command " [==[${part}]==]")
 endforeach()
@@ -187,7 +203,7 @@ cmake_language(EVAL CODE "
   execute_process(${feeder} COMMAND ${command}
     WORKING_DIRECTORY [==[${WORK}]==]
     INPUT_FILE [==[${stdinFile}]==]
-    OUTPUT_FILE [==[${stdoutFile}]==]
+    OUTPUT_FILE [==[${outputTarget}]==]
     ERROR_FILE [==[${stderrFile}]==]
     TIMEOUT 120
     RESULT_VARIABLE status)")
