@@ -7,6 +7,7 @@
 #include "app/console.h"
 #include "app/menu.h"
 #include "app/platform.h"
+#include "app/shown_text.h"
 #include "model/line_end.h"
 #include "model/problem.h"
 
@@ -17,7 +18,7 @@ constexpr char Banner[] =
     "<<<<<<<<<<<<<<<<<<<<<<<<<<<<< Vyberte vstupni data >>>>>>>>>>>>>>>>>>>>>>>>>>>>>";
 
 // The solving cycles and the menu; returns the exit status.
-int runCycles(int argc, const char* const* argv, std::istream& in, std::ostream& out) {
+int runCycles(int argc, const char* const* argv, std::istream& in, std::ostream& out, bool toTerminal) {
     std::optional<std::string> pending;
     if (argc > 1) {
         const std::string argument = argv[1];
@@ -29,12 +30,16 @@ int runCycles(int argc, const char* const* argv, std::istream& in, std::ostream&
     }
     for (;;) {
         if (!pending) {
-            MenuOutcome outcome = chooseFile(in, out, listPositionFiles);
+            MenuOutcome outcome = chooseFile(in, out, listPositionFiles, toTerminal);
             if (outcome.endStatus) return *outcome.endStatus;
             pending = std::move(outcome.fileName);
         }
-        out << lineEnd << '>' << *pending << lineEnd << lineEnd;
-        { const Problem problem(*pending); }
+        out << lineEnd << '>' << shownText(*pending, toTerminal) << lineEnd << lineEnd;
+        {
+            ShownLinesBuffer shownLines(out.rdbuf(), toTerminal);
+            std::ostream comments(&shownLines);
+            const Problem problem(*pending, comments);
+        }
         out << lineEnd << lineEnd << Banner << lineEnd << lineEnd;
         pending.reset();
     }
@@ -42,8 +47,8 @@ int runCycles(int argc, const char* const* argv, std::istream& in, std::ostream&
 
 }  // namespace
 
-int runFrontEnd(int argc, const char* const* argv) {
-    const int status = runCycles(argc, argv, std::cin, std::cout);
+int runFrontEnd(int argc, const char* const* argv, bool outputIsTerminal) {
+    const int status = runCycles(argc, argv, std::cin, std::cout, outputIsTerminal);
     flushOutput(std::cout);
     return status;
 }

@@ -11,10 +11,10 @@ void writeProgress(const char* text) { std::cout << text << lineEnd << lineEnd; 
 
 }  // namespace
 
-void Problem::solve(const std::string& fileName) {
+void Problem::solve(const std::string& fileName, std::ostream& echo) {
     uncertain = 0;
     writeProgress("[vyckejte prosim... nacitam data...]");
-    if (auto failure = loadPosition(fileName, std::cout)) fail(*failure);
+    if (auto failure = loadPosition(fileName, echo)) fail(*failure);
     writeProgress("[vyckejte prosim... kontroluji nactena data...]");
     if (auto failure = checkPosition()) fail(*failure);
     initDirections();

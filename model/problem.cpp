@@ -6,7 +6,7 @@ Problem::Problem() : board(std::make_unique<int[]>(CellCount)) {
     std::fill_n(board.get(), CellCount, Empty);
 }
 
-Problem::Problem(const std::string& fileName) : Problem() { solve(fileName); }
+Problem::Problem(const std::string& fileName, std::ostream& echo) : Problem() { solve(fileName, echo); }
 
 Problem::~Problem() = default;
 

@@ -71,8 +71,9 @@ enum PositionStatus : int;
 class Problem {
 public:
     // Solves the named position file: the whole solving cycle runs before construction returns,
-    // writing to standard output, and a bad file ends the process.
-    explicit Problem(const std::string& fileName);
+    // writing to standard output and the file's comments to `echo`, and a bad file ends the
+    // process.
+    Problem(const std::string& fileName, std::ostream& echo);
     // A problem with an allocated, empty board that solves nothing: for tools and tests.
     Problem();
     ~Problem();
@@ -124,5 +125,5 @@ public:
     std::unique_ptr<int[]> board;
 
 private:
-    void solve(const std::string& fileName);
+    void solve(const std::string& fileName, std::ostream& echo);
 };

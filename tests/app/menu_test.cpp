@@ -38,7 +38,7 @@ TEST(Menu, TakesTheChosenEntryFromTheListingShown) {
     std::istringstream in("9 -1 x 2");
     std::ostringstream out;
     const MenuOutcome outcome =
-        chooseFile(in, out, changingFolder({{"a.txt", "b.txt"}, {"0.txt", "a.txt", "b.txt", "c.txt"}}));
+        chooseFile(in, out, changingFolder({{"a.txt", "b.txt"}, {"0.txt", "a.txt", "b.txt", "c.txt"}}), false);
     EXPECT_EQ(out.str(), MenuOfTwo);
     EXPECT_EQ(outcome.fileName, "b.txt");
     EXPECT_FALSE(outcome.endStatus);
@@ -49,7 +49,7 @@ TEST(Menu, TakesTheChosenEntryFromTheListingShown) {
 TEST(Menu, ShowsTheMenuAgainWhenTheChosenEntryIsGone) {
     std::istringstream in("2 1");
     std::ostringstream out;
-    const MenuOutcome outcome = chooseFile(in, out, changingFolder({{"a.txt", "b.txt"}, {"a.txt"}}));
+    const MenuOutcome outcome = chooseFile(in, out, changingFolder({{"a.txt", "b.txt"}, {"a.txt"}}), false);
     EXPECT_EQ(out.str(), std::string(MenuOfTwo) + "  1\t: a.txt\n===================\n  0\t: konec\n\n");
     EXPECT_EQ(outcome.fileName, "a.txt");
     EXPECT_FALSE(outcome.endStatus);
@@ -71,9 +71,23 @@ TEST(Menu, EndsWithItsStatus) {
         SCOPED_TRACE(c.what);
         std::istringstream in(c.input);
         std::ostringstream out;
-        const MenuOutcome outcome = chooseFile(in, out, changingFolder({c.names}));
+        const MenuOutcome outcome = chooseFile(in, out, changingFolder({c.names}), false);
         EXPECT_EQ(outcome.endStatus, c.status);
         EXPECT_EQ(out.str(), c.output);
+    }
+}
+
+// On a terminal a name is shown with its control characters as '?', and chosen as it is.
+TEST(Menu, ShowsNamesTamedOnATerminal) {
+    const std::string name = "a\x1b[2J\r\n.txt";
+    const std::string menuEnd = "===================\n  0\t: konec\n\n";
+    for (const bool toTerminal : {false, true}) {
+        SCOPED_TRACE(toTerminal ? "terminal" : "file");
+        std::istringstream in("1");
+        std::ostringstream out;
+        const MenuOutcome outcome = chooseFile(in, out, changingFolder({{name}}), toTerminal);
+        EXPECT_EQ(out.str(), "  1\t: " + (toTerminal ? "a?[2J??.txt" : name) + "\n" + menuEnd);
+        EXPECT_EQ(outcome.fileName, name);
     }
 }
 
@@ -82,5 +96,5 @@ TEST(MenuDeathTest, EndsAtOnceWhenTheMenuCannotBeWritten) {
     std::istringstream in("1");
     RefusingBuffer refusing;
     std::ostream out(&refusing);
-    EXPECT_EXIT(chooseFile(in, out, changingFolder({{"a.txt"}})), testing::ExitedWithCode(255), "");
+    EXPECT_EXIT(chooseFile(in, out, changingFolder({{"a.txt"}}), false), testing::ExitedWithCode(255), "");
 }
