@@ -13,6 +13,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace {
@@ -67,6 +69,16 @@ std::optional<std::string> entryName(const std::filesystem::directory_entry& ent
 bool matchesPositionPattern(const std::string& name) {
     if (name.size() < ExtensionLength) return false;
     return std::equal(name.end() - ExtensionLength, name.end(), Extension, sameLetter);
+}
+
+bool standardOutputIsTerminal() {
+#ifdef _WIN32
+    // Only a console has a console mode; a file, a pipe and NUL do not.
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+#else
+    return isatty(STDOUT_FILENO) == 1;
+#endif
 }
 
 std::vector<std::string> listPositionFiles() {

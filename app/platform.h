@@ -11,3 +11,6 @@ std::vector<std::string> listPositionFiles();
 
 // Whether a name matches "*.txt" on this platform.
 bool matchesPositionPattern(const std::string& name);
+
+// Whether standard output is a terminal (a console on Windows) rather than a file or a pipe.
+bool standardOutputIsTerminal();

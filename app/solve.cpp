@@ -13,13 +13,15 @@ void writeProgress(const char* text) { std::cout << text << lineEnd << lineEnd; 
 
 }  // namespace
 
-void solvePosition(const std::string& fileName) {
+void solvePosition(const std::string& fileName, std::ostream& echo) {
     Problem problem;
     writeProgress("[vyckejte prosim... nacitam data...]");
-    if (auto failure = problem.loadPosition(fileName, std::cout)) fail(*failure);
+    if (auto failure = problem.loadPosition(fileName, echo)) fail(*failure);
     writeProgress("[vyckejte prosim... kontroluji nactena data...]");
     if (auto failure = problem.checkPosition()) fail(*failure);
     writeProgress("[vyckejte prosim... zpracovavam data...]");
+    // The search can take a while: the user sees that it is working.
+    flushOutput(std::cout);
     const bool mates = problem.searchMate(problem.firstSide, 1);
     std::cout << lineEnd << verdictLine(mates, problem.uncertain != 0) << lineEnd;
 }

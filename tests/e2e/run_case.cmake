@@ -16,6 +16,11 @@
 #                      input needs no huge fixture
 #   long NAME LENGTH   a line of LENGTH characters "x" goes after the content of NAME
 #   link NAME TARGET   a symbolic link NAME to TARGET, which need not exist
+#   remove-after-menu NAME  NAME is removed once the program has shown its first menu, and only
+#                      then is the input given (by feed_after_menu.cmake)
+#   stdout full        standard output is /dev/full, where every write fails (the expected output
+#                      is then empty)
+#   stdout closed      the program starts with standard output closed (through sh)
 # LAUNCHER runs the program under another program (Wine for the Windows build, valgrind); it is
 # split like a shell's command line unless it is a CMake list already. The environment variable
 # DVOJTAZKA_E2E_LAUNCHER, when set, replaces it. CRLF=ON expects every LF of the expected output
@@ -60,6 +65,8 @@ set(stdoutFile "${io}/stdout")
 set(stderrFile "${io}/stderr")
 set(arguments "")
 set(skipReason "")
+set(removeAfterMenu "")
+set(stdoutKind "file")
 
 # Splits a text file into its lines, each with a "|" in front so that CMake keeps empty ones; a
 # final line end starts no further line.
@@ -156,6 +163,10 @@ elseif(KIND STREQUAL "session")
       elseif(verb STREQUAL "link" AND wordCount EQUAL 3)
         list(GET words 2 linkTarget)
         file(CREATE_LINK "${linkTarget}" "${target}" SYMBOLIC)
+      elseif(verb STREQUAL "remove-after-menu" AND wordCount EQUAL 2)
+        list(APPEND removeAfterMenu "${entry}")
+      elseif(verb STREQUAL "stdout" AND wordCount EQUAL 2 AND entry MATCHES "^(full|closed)$")
+        set(stdoutKind "${entry}")
       else()
         message(FATAL_ERROR "setup: cannot do '${line}'")
       endif()
@@ -179,6 +190,16 @@ endforeach()
 
 # Bracket arguments pass every argument through unchanged, an empty one included.
 set(command "")
+set(outputTarget "${stdoutFile}")
+if(NOT stdoutKind STREQUAL "file")
+  # Nothing reaches the output file: it stays empty for the comparison.
+  file(WRITE "${stdoutFile}" "")
+endif()
+if(stdoutKind STREQUAL "full")
+  set(outputTarget "/dev/full")
+elseif(stdoutKind STREQUAL "closed")
+  string(APPEND command " sh -c [==[exec \"$@\" >&-]==] sh")
+endif()
 foreach(part IN LISTS LAUNCHER)
   string(APPEND command " [==[${part}]==]")
 endforeach()
@@ -187,11 +208,18 @@ foreach(argument IN LISTS arguments)
   string(SUBSTRING "${argument}" 1 -1 argument)
   string(APPEND command " [==[${argument}]==]")
 endforeach()
+# With entries to remove after the menu, the input reaches the program through the feeder.
+set(feeder "")
+if(NOT removeAfterMenu STREQUAL "")
+  set(feeder "COMMAND [==[${CMAKE_COMMAND}]==] [==[-DOUTPUT=${stdoutFile}]==] [==[-DINPUT=${stdinFile}]==]
+    [==[-DWORK=${WORK}]==] [==[-DREMOVE=${removeAfterMenu}]==]
+    -P [==[${CMAKE_CURRENT_LIST_DIR}/feed_after_menu.cmake]==]")
+endif()
 cmake_language(EVAL CODE "
-  execute_process(COMMAND ${command}
+  execute_process(${feeder} COMMAND ${command}
     WORKING_DIRECTORY [==[${WORK}]==]
     INPUT_FILE [==[${stdinFile}]==]
-    OUTPUT_FILE [==[${stdoutFile}]==]
+    OUTPUT_FILE [==[${outputTarget}]==]
     ERROR_FILE [==[${stderrFile}]==]
     TIMEOUT 120
     RESULT_VARIABLE status)")
