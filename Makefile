@@ -1,5 +1,6 @@
 # Thin wrapper over CMake: `make run` builds the program and runs it in examples/,
 # `make test` builds and runs every test, `make bench` times the search on examples/.
+# Each configuration is a preset of CMakePresets.json; the folders here may override its own.
 # dvojtazka-solve needs nlohmann/json; `make test` and `make windows` install it when missing.
 BUILD ?= build
 TEST_BUILD ?= build-test
@@ -11,7 +12,7 @@ CMAKE_FLAGS ?=
 
 # The program alone: no test framework needed.
 all:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDVOJTAZKA_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --preset run -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD)
 
 run: all
@@ -19,20 +20,19 @@ run: all
 
 test:
 	bash .ci/json_library.sh
-	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
+	cmake --preset test -B $(TEST_BUILD) $(CMAKE_FLAGS)
 	cmake --build $(TEST_BUILD)
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $$(nproc)
 
 bench:
-	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --preset bench -B $(BENCH_BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) --target dvojtazka-bench
 	$(BENCH_BUILD)/bench/dvojtazka-bench examples
 
 # A static dvojtazka.exe, cross-built with MinGW-w64.
 windows:
 	bash .ci/json_library.sh
-	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DDVOJTAZKA_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --preset windows -B $(WINDOWS_BUILD) $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD)
 
 # The same, then every end-to-end case on it under Wine (installs both when missing).
@@ -40,5 +40,4 @@ windows-test:
 	WINDOWS_BUILD=$(WINDOWS_BUILD) bash .ci/windows.sh
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(WINDOWS_BUILD) $(BENCH_BUILD) build-sanitize build-clang build-prof \
-	  build-fuzz-ci build-valgrind-ci
+	rm -rf $(BUILD) $(TEST_BUILD) $(WINDOWS_BUILD) $(BENCH_BUILD) build-sanitize build-clang build-prof

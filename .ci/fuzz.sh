@@ -3,19 +3,22 @@
 # target for FUZZ_SECONDS (default 60) seconds, all at once. Fails on any crash, leak,
 # broken invariant or timeout.
 #
-# Environment: FUZZ_SECONDS (per target), FUZZ_BUILD (build folder, default build-fuzz-ci),
+# Builds in the clang preset's tree (build-clang/), which .ci/run has built in full already.
+#
+# Environment: FUZZ_SECONDS (per target), FUZZ_BUILD (build folder, default build-clang),
 # FUZZ_JOBS (build parallelism, default 4).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${FUZZ_BUILD:-$root/build-fuzz-ci}
+build=${FUZZ_BUILD:-build-clang}
+# The targets run inside their work folders: a relative folder is taken from the project's root.
+case $build in /*) ;; *) build=$root/$build ;; esac
 seconds=${FUZZ_SECONDS:-60}
 targets=(fuzz_reader fuzz_menu fuzz_search fuzz_fen)
 
-# -O1 without NDEBUG: the core's own asserts stay armed while the fuzzers run.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DDVOJTAZKA_FUZZ=ON \
-  -DDVOJTAZKA_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+# The preset builds with -O1 and without NDEBUG: the core's own asserts stay armed while the
+# fuzzers run.
+(cd "$root" && cmake --preset clang -B "$build" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
 cmake --build "$build" -j "${FUZZ_JOBS:-4}" --target "${targets[@]}"
 
 # fuzz_reader needs room for a line of 200 characters with eight rows around it, and for files

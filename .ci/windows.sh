@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# The Windows leg: cross-builds static dvojtazka.exe and dvojtazka-solve.exe with MinGW-w64 (warnings as errors) and runs
-# every golden and session case under Wine, expecting the console's CRLF line ends. Installs the
-# cross compiler and Wine from Debian first when they are missing.
+# The Windows leg: cross-builds static dvojtazka.exe and dvojtazka-solve.exe with MinGW-w64 (warnings as errors, the
+# windows preset) and runs every end-to-end case on them under Wine, the launcher the preset sets,
+# expecting the console's CRLF line ends. The cases that only Linux can pass are reported as
+# skipped with their reason, and the Windows-only cases of tests/windows/ run too (both listed in
+# tests/e2e/e2e.cmake). Installs the cross compiler and Wine from Debian first when they are
+# missing.
 #   bash .ci/windows.sh                    build into build-windows/ and run the cases
 #   WINDOWS_BUILD=dir bash .ci/windows.sh  another build folder
 set -euo pipefail
@@ -12,13 +15,6 @@ build=${WINDOWS_BUILD:-build-windows}
 case $build in /*) ;; *) build=$root/$build ;; esac
 jobs=$(nproc)
 compiler=x86_64-w64-mingw32-g++-posix
-
-# Cases that pin what only Linux does; Windows has its own answer in tests/windows/.
-#   KIND.NAME  why
-linuxOnly=(
-  "session.menu_matches_extension_case  Windows ignores the case of .txt"
-  "session.links_in_menu  POSIX symbolic links: Wine leaves a dangling one out of the folder"
-)
 
 step() { printf '\n=== %s\n' "$*"; }
 took() { printf '%s: %d s\n' "$1" "$((SECONDS - $2))"; }
@@ -41,8 +37,7 @@ took "tools" "$start"
 
 step "cross-build (MinGW-w64, static, warnings as errors)"
 start=$SECONDS
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DDVOJTAZKA_TESTS=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --preset windows -B "$build" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$build"
 exe=$build/dvojtazka.exe
 solveExe=$build/dvojtazka-solve.exe
@@ -75,73 +70,9 @@ wineserver -p
 took "Wine prefix" "$start"
 
 step "end-to-end cases under Wine (CRLF)"
-runner=$root/tests/e2e/run_case.cmake
-[ -f "$runner" ] || { echo "no end-to-end runner at $runner" >&2; exit 1; }
 start=$SECONDS
-results=$build/e2e-results
-rm -rf "$results" "$build/e2e"
-mkdir -p "$results"
-
-cases=()  # kind, case path, name, program: four entries each
-for path in tests/golden/*.txt; do
-  [ -e "$path" ] && cases+=(golden "$root/$path" "golden.$(basename "$path" .txt)" "$exe")
-done
-for path in tests/sessions/*/expected.out; do
-  [ -e "$path" ] && cases+=(session "$root/$(dirname "$path")" "session.$(basename "$(dirname "$path")")" "$exe")
-done
-for path in tests/windows/*/expected.out; do
-  [ -e "$path" ] && cases+=(session "$root/$(dirname "$path")" "windows.$(basename "$(dirname "$path")")" "$exe")
-done
-for path in tests/solve/*/expected.out; do
-  [ -e "$path" ] && cases+=(session "$root/$(dirname "$path")" "solve.$(basename "$(dirname "$path")")" "$solveExe")
-done
-
-runCase() {
-  local kind=$1 case=$2 name=$3 program=$4 outcome
-  if [[ " $linuxOnlyNames " == *" $name "* ]]; then
-    outcome=skip
-  elif cmake -DEXE="$program" -DKIND="$kind" -DCASE="$case" -DWORK="$build/e2e/$name" \
-      -DLAUNCHER="$(command -v wine)" -DCRLF=ON -P "$runner" \
-      >"$results/$name.log" 2>&1; then
-    if grep -q "E2E CASE SKIPPED" "$results/$name.log"; then outcome=skip; else outcome=pass; fi
-  else
-    outcome=fail
-  fi
-  echo "$outcome" >"$results/$name.result"
-}
-linuxOnlyNames=""
-for entry in "${linuxOnly[@]}"; do
-  name=${entry%% *}
-  # A renamed case must not slip out of the list unnoticed.
-  [[ " ${cases[*]} " == *" $name "* ]] || { echo "linuxOnly names no case: $name" >&2; exit 1; }
-  linuxOnlyNames+=" $name"
-done
-export -f runCase
-export exe build root results runner linuxOnlyNames
-if ((${#cases[@]})); then
-  printf '%s\0' "${cases[@]}" | xargs -0 -n 4 -P "$jobs" bash -c 'runCase "$@"' runCase
-fi
-
-passed=0 failed=0 skipped=0
-for ((i = 2; i < ${#cases[@]}; i += 4)); do
-  name=${cases[i]}
-  case $(cat "$results/$name.result" 2>/dev/null) in
-    pass) passed=$((passed + 1)) ;;
-    skip)
-      skipped=$((skipped + 1))
-      if [ -f "$results/$name.log" ]; then
-        echo "skipped $name: $(grep -h "E2E CASE SKIPPED" "$results/$name.log")"
-      else
-        echo "skipped $name: Linux only ($(printf '%s\n' "${linuxOnly[@]}" | sed -n "s/^$name  *//p"))"
-      fi
-      ;;
-    *)
-      failed=$((failed + 1))
-      echo "FAILED $name"
-      sed 's/^/  /' "$results/$name.log"
-      ;;
-  esac
-done
+status=0
+ctest --test-dir "$build" -L e2e --no-tests=error --output-on-failure -j "$jobs" || status=$?
+bash "$root/.ci/skipped.sh" "$build"
 took "end-to-end cases" "$start"
-echo "windows: $passed passed, $failed failed, $skipped skipped"
-((failed == 0 && passed > 0))
+exit "$status"

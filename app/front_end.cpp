@@ -4,10 +4,13 @@
 #include <optional>
 #include <string>
 
+#include "app/console.h"
 #include "app/menu.h"
 #include "app/platform.h"
+#include "app/shown_text.h"
+#include "app/solve.h"
+#include "model/failure.h"
 #include "model/line_end.h"
-#include "model/problem.h"
 
 namespace {
 
@@ -15,29 +18,38 @@ constexpr char Usage[] = "Je akceptovan pouze jeden nepoviny parametr a sice naz
 constexpr char Banner[] =
     "<<<<<<<<<<<<<<<<<<<<<<<<<<<<< Vyberte vstupni data >>>>>>>>>>>>>>>>>>>>>>>>>>>>>";
 
-}  // namespace
-
-int runFrontEnd(int argc, const char* const* argv) {
-    std::istream& in = std::cin;
-    std::ostream& out = std::cout;
+// The solving cycles and the menu; returns the exit status.
+int runCycles(int argc, const char* const* argv, std::istream& in, std::ostream& out, bool toTerminal) {
     std::optional<std::string> pending;
     if (argc > 1) {
         const std::string argument = argv[1];
         if (!argument.empty() && argument.front() == '?') {
-            out << Usage << std::flush;
+            out << Usage;
             return FailureStatus;
         }
         pending = argument;
     }
     for (;;) {
         if (!pending) {
-            MenuOutcome outcome = chooseFile(in, out, listPositionFiles);
+            MenuOutcome outcome = chooseFile(in, out, listPositionFiles, toTerminal);
             if (outcome.endStatus) return *outcome.endStatus;
             pending = std::move(outcome.fileName);
         }
-        out << lineEnd << '>' << *pending << lineEnd << lineEnd;
-        { const Problem problem(*pending); }
+        out << lineEnd << '>' << shownText(*pending, toTerminal) << lineEnd << lineEnd;
+        {
+            ShownLinesBuffer shownLines(out.rdbuf(), toTerminal);
+            std::ostream comments(&shownLines);
+            solvePosition(*pending, comments);
+        }
         out << lineEnd << lineEnd << Banner << lineEnd << lineEnd;
         pending.reset();
     }
+}
+
+}  // namespace
+
+int runFrontEnd(int argc, const char* const* argv, bool outputIsTerminal) {
+    const int status = runCycles(argc, argv, std::cin, std::cout, outputIsTerminal);
+    flushOutput(std::cout);
+    return status;
 }

@@ -1,6 +1,10 @@
 #include "app/menu.h"
 
+#include <algorithm>
+
+#include "app/console.h"
 #include "app/menu_input.h"
+#include "app/shown_text.h"
 #include "model/failure.h"
 #include "model/line_end.h"
 
@@ -8,9 +12,9 @@ namespace {
 
 constexpr int SuccessStatus = 0;
 
-void writeMenu(std::ostream& out, const std::vector<std::string>& names) {
+void writeMenu(std::ostream& out, const std::vector<std::string>& names, bool toTerminal) {
     for (std::size_t i = 0; i < names.size(); ++i) {
-        out << "  " << i + 1 << "\t: " << names[i] << lineEnd;
+        out << "  " << i + 1 << "\t: " << shownText(names[i], toTerminal) << lineEnd;
     }
     out << "===================" << lineEnd;
     out << "  0\t: konec" << lineEnd << lineEnd;
@@ -28,19 +32,22 @@ std::optional<int> readChoice(std::istream& in, int count) {
 
 }  // namespace
 
-MenuOutcome chooseFile(std::istream& in, std::ostream& out, const ListFiles& listFiles) {
+MenuOutcome chooseFile(std::istream& in, std::ostream& out, const ListFiles& listFiles, bool toTerminal) {
     for (;;) {
         const std::vector<std::string> names = listFiles();
         if (names.empty()) {
             out << "Nenalezen zadny soubor *.txt" << lineEnd;
             return {{}, FailureStatus};
         }
-        writeMenu(out, names);
+        writeMenu(out, names, toTerminal);
+        flushOutput(out);
         const std::optional<int> choice = readChoice(in, static_cast<int>(names.size()));
         // The end of the input ends the program as 0 does.
         if (!choice || *choice == 0) return {{}, SuccessStatus};
+        // The number means the entry the user saw. It is solved only if the folder still has it,
+        // since it may have gone while the menu waited.
+        const std::string& chosen = names[static_cast<std::size_t>(*choice) - 1];
         const std::vector<std::string> current = listFiles();
-        const auto position = static_cast<std::size_t>(*choice);
-        if (position <= current.size()) return {current[position - 1], std::nullopt};
+        if (std::find(current.begin(), current.end(), chosen) != current.end()) return {chosen, std::nullopt};
     }
 }

@@ -17,6 +17,7 @@ struct MenuOutcome {
 };
 
 // Shows the menu of the listed files and reads answers until one names an entry or 0. The
-// chosen entry is taken from a second listing; should the folder have changed so that it no
-// longer has that entry, the menu is shown anew.
-MenuOutcome chooseFile(std::istream& in, std::ostream& out, const ListFiles& listFiles);
+// chosen entry is the one shown under that number; should a second listing no longer have it
+// (the folder changed while the menu waited), the menu of a fresh listing is shown.
+// The names are shown as shownText shows them on a terminal when `toTerminal` is set.
+MenuOutcome chooseFile(std::istream& in, std::ostream& out, const ListFiles& listFiles, bool toTerminal);

@@ -1,7 +1,6 @@
 #include "app/platform.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -13,7 +12,6 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <io.h>
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -73,6 +71,16 @@ bool matchesPositionPattern(const std::string& name) {
     return std::equal(name.end() - ExtensionLength, name.end(), Extension, sameLetter);
 }
 
+bool standardOutputIsTerminal() {
+#ifdef _WIN32
+    // Only a console has a console mode; a file, a pipe and NUL do not.
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+#else
+    return isatty(STDOUT_FILENO) == 1;
+#endif
+}
+
 std::vector<std::string> listPositionFiles() {
     std::vector<std::string> names;
     std::error_code error;
@@ -89,8 +97,9 @@ std::vector<std::string> listPositionFiles() {
 
 bool standardErrorIsTerminal() {
 #ifdef _WIN32
-    return _isatty(_fileno(stderr)) != 0;
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 #else
-    return isatty(STDERR_FILENO) != 0;
+    return isatty(STDERR_FILENO) == 1;
 #endif
 }

@@ -12,5 +12,8 @@ std::vector<std::string> listPositionFiles();
 // Whether a name matches "*.txt" on this platform.
 bool matchesPositionPattern(const std::string& name);
 
+// Whether standard output is a terminal (a console on Windows) rather than a file or a pipe.
+bool standardOutputIsTerminal();
+
 // Whether standard error is a terminal, where a progress line that rewrites itself belongs.
 bool standardErrorIsTerminal();

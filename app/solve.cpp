@@ -1,3 +1,5 @@
+#include "app/solve.h"
+
 #include <iostream>
 
 #include "app/console.h"
@@ -11,14 +13,15 @@ void writeProgress(const char* text) { std::cout << text << lineEnd << lineEnd; 
 
 }  // namespace
 
-void Problem::solve(const std::string& fileName) {
-    uncertain = 0;
+void solvePosition(const std::string& fileName, std::ostream& echo) {
+    Problem problem;
     writeProgress("[vyckejte prosim... nacitam data...]");
-    if (auto failure = loadPosition(fileName, std::cout)) fail(*failure);
+    if (auto failure = problem.loadPosition(fileName, echo)) fail(*failure);
     writeProgress("[vyckejte prosim... kontroluji nactena data...]");
-    if (auto failure = checkPosition()) fail(*failure);
-    initDirections();
+    if (auto failure = problem.checkPosition()) fail(*failure);
     writeProgress("[vyckejte prosim... zpracovavam data...]");
-    const bool mates = searchMate(firstSide, 1);
-    std::cout << lineEnd << verdictLine(mates, uncertain != 0) << lineEnd;
+    // The search can take a while: the user sees that it is working.
+    flushOutput(std::cout);
+    const bool mates = problem.searchMate(problem.firstSide, 1);
+    std::cout << lineEnd << verdictLine(mates, problem.uncertain != 0) << lineEnd;
 }

@@ -384,7 +384,6 @@ void placeOn(const FenPosition& position, Problem& problem) {
     std::copy(position.cells.begin(), position.cells.end(), problem.board.get());
     problem.firstSide = position.side;
     problem.uncertain = 0;
-    problem.initDirections();
 }
 
 std::string toFen(const Problem& problem, int sideToMove) {

@@ -35,8 +35,7 @@ struct FenResult {
 // that has just passed over it.
 FenResult parseFenLine(std::string_view line);
 
-// Puts the position's board and side to move into `problem` and fills its direction table, so
-// that it is ready to be searched.
+// Puts the position's board and side to move into `problem`, so that it is ready to be searched.
 void placeOn(const FenPosition& position, Problem& problem);
 
 // The board as a FEN line: placement, side, then "- - 0 1".

@@ -111,7 +111,8 @@ Expected model(std::string_view bytes) {
     Expected expected;
     int rows = 0;
     int lineNumber = 0;
-    std::size_t start = 0;
+    // A byte-order mark at the very start is not part of the first line.
+    std::size_t start = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
     while (start < bytes.size()) {
         const std::size_t newline = bytes.find('\n', start);
         const bool ended = newline != std::string_view::npos;

@@ -11,10 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "model/problem.h"
 #include "rules/literal_rules.h"
+#include "rules/mate_in_one.h"
 #include "rules/position_status.h"
 #include "search/literal_search.h"
 
@@ -42,6 +44,13 @@ std::array<int, CellCount> snapshot(const Problem& problem) {
     return cells;
 }
 
+bool sameMoves(const std::vector<Move>& a, const std::vector<Move>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Move& x, const Move& y) {
+        return x.fromRow == y.fromRow && x.fromCol == y.fromCol && x.toRow == y.toRow && x.toCol == y.toCol &&
+               x.placed == y.placed;
+    });
+}
+
 std::string answerText(bool mates, unsigned char uncertain) {
     return std::string(mates ? "true" : "false") + (uncertain != 0 ? ", uncertain" : ", certain");
 }
@@ -55,7 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int side = data[0] & 1;
     const auto failure = problem.checkPosition();
     FUZZ_REQUIRE(!failure, failure->message + "\n" + positionFileText(problem, side));
-    problem.initDirections();
     // A king the side to move can take never arises in play, only from a position file, and the
     // fast search's faults have shown on such boards first; FUZZ_SEARCH_LEGAL_ONLY=1 leaves them
     // out, so that a long run can look for other faults while one of those is open.
@@ -63,13 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (legalOnly && literalIsInCheck(problem, opponent(side))) return -1;
     const auto before = snapshot(problem);
 
-    // The search stands on the check and status tests, which have fast versions of their own.
+    // The search stands on the check, status and mate-in-one tests, which have fast versions of
+    // their own.
     for (const int colour : {White, Black}) {
         FUZZ_REQUIRE(problem.isInCheck(colour) == literalIsInCheck(problem, colour),
                      "isInCheck(" + std::to_string(colour) + ") differs on\n" + positionFileText(problem, side));
         FUZZ_REQUIRE(problem.positionStatus(colour) == literalPositionStatus(problem, colour),
                      "positionStatus(" + std::to_string(colour) + ") differs on\n" + positionFileText(problem, side));
         FUZZ_REQUIRE(snapshot(problem) == before, "positionStatus changed the board");
+        const std::vector<Move> mates = mateInOneMoves(problem, colour);
+        const std::vector<Move> literalMates = literalMateInOneMoves(problem, colour);
+        FUZZ_REQUIRE(sameMoves(mates, literalMates) && hasMateInOne(problem, colour) == !mates.empty(),
+                     "mate in one of " + std::to_string(colour) + " differs on\n" + positionFileText(problem, side));
+        FUZZ_REQUIRE(snapshot(problem) == before, "mate in one changed the board");
     }
 
     // Depth 1 is what the program asks; depth 0 reaches the fast search's mate-in-one shortcut

@@ -1,5 +1,7 @@
 #include "input/line_reader.h"
 
+#include <string_view>
+
 namespace {
 
 LineRead finishLine(std::string& line, bool endedByNewline) {
@@ -26,4 +28,18 @@ LineRead readPositionLine(std::istream& in, std::string& line) {
         if (line.size() == MaxLineLength + 1) return LineRead::TooLong;
         line.push_back(Traits::to_char_type(c));
     }
+}
+
+void skipByteOrderMark(std::istream& in) {
+    using Traits = std::istream::traits_type;
+    constexpr std::string_view Mark = "\xEF\xBB\xBF";
+    std::streambuf* buffer = in.rdbuf();
+    if (buffer == nullptr) return;
+    std::size_t matched = 0;
+    while (matched < Mark.size() && Traits::eq_int_type(buffer->sgetc(), Traits::to_int_type(Mark[matched]))) {
+        buffer->sbumpc();
+        ++matched;
+    }
+    if (matched == Mark.size()) return;
+    while (matched > 0) buffer->sputbackc(Mark[--matched]);
 }

@@ -36,3 +36,8 @@ std::optional<Failure> Problem::checkPosition() const {
     }
     return std::nullopt;
 }
+
+std::optional<Failure> Problem::prepare(const std::string& fileName, std::ostream& echo) {
+    if (auto failure = loadPosition(fileName, echo)) return failure;
+    return checkPosition();
+}

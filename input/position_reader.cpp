@@ -87,6 +87,7 @@ std::optional<Failure> Problem::loadPosition(const std::string& fileName, std::o
     // every platform. A file that cannot be opened or read reads as an empty one.
     FileReadBuffer file(fileName);
     std::istream in(&file);
+    skipByteOrderMark(in);
     firstSide = -1;
     int rowCount = 0;
     int lineCount = 0;

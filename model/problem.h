@@ -70,10 +70,7 @@ enum PositionStatus : int;
 // One chess position while it is read, checked and solved.
 class Problem {
 public:
-    // Solves the named position file: the whole solving cycle runs before construction returns,
-    // writing to standard output, and a bad file ends the process.
-    explicit Problem(const std::string& fileName);
-    // A problem with an allocated, empty board that solves nothing: for tools and tests.
+    // An allocated, empty board.
     Problem();
     ~Problem();
     Problem(const Problem&) = delete;
@@ -83,8 +80,7 @@ public:
     std::optional<Failure> loadPosition(const std::string& fileName, std::ostream& echo);
     // Rejects piece counts that no game could produce. Reads the board only.
     std::optional<Failure> checkPosition() const;
-    void initDirections();
-    // loadPosition, checkPosition and initDirections, as the solving cycle runs them.
+    // loadPosition, then checkPosition.
     std::optional<Failure> prepare(const std::string& fileName, std::ostream& echo);
 
     // Refreshes move.captured and move.moved from the board, then plays the move.
@@ -106,7 +102,8 @@ public:
     std::unique_ptr<MoveList> generateMoves(int side) const;
     bool isInCheck(int side) const;
     PositionStatus positionStatus(int side);
-    // Whether White forces mate within `depth` further White moves, `side` to move.
+    // Whether White forces mate within `depth` White moves after the next one, `side` to move.
+    // At most one king per colour.
     bool searchMate(int side, int depth);
 
     int cell(int row, int col) const {
@@ -120,9 +117,5 @@ public:
 
     int firstSide = -1;
     unsigned char uncertain = 0;
-    std::array<Direction, 16> directions{};
     std::unique_ptr<int[]> board;
-
-private:
-    void solve(const std::string& fileName);
 };

@@ -1,25 +1,9 @@
 #include "notation/notation.h"
 
-#include "rules/move_generator.h"
 #include "rules/position_status.h"
+#include "rules/tracked_board.h"
 
 namespace {
-
-// The one place that asks the rules which moves are legal: the pseudo-legal moves of `side`
-// that `wanted` picks and that do not leave the mover's king attacked go to `visit`. Filtering
-// first keeps the legality test off the moves no caller looks at.
-template <class Wanted, class Visit>
-void forEachLegalMove(Problem& problem, int side, Wanted&& wanted, Visit&& visit) {
-    forEachPseudoLegalMove(problem, side, [&](const Move& generated) {
-        if (!wanted(generated)) return;
-        Move move = generated;
-        problem.makeMove(move);
-        const bool legal = !problem.isInCheck(side);
-        // Unmade before the generator reads the board again.
-        problem.unmakeMove(move);
-        if (legal) visit(generated);
-    });
-}
 
 // "#" when the move mates, "+" when it gives check, nothing otherwise.
 std::string_view checkMark(Problem& problem, const Move& played) {
@@ -47,10 +31,12 @@ std::string disambiguation(Problem& problem, const Move& move, int moved) {
         return other.toRow == move.toRow && other.toCol == move.toCol && other.moved == moved &&
                (other.fromRow != move.fromRow || other.fromCol != move.fromCol);
     };
-    forEachLegalMove(problem, pieceColour(moved), isRival, [&](const Move& other) {
+    forEachLegalMove(problem, pieceColour(moved), [&](const Move& other) {
+        if (!isRival(other)) return false;
         rival = true;
         sameFile = sameFile || other.fromCol == move.fromCol;
         sameRank = sameRank || other.fromRow == move.fromRow;
+        return false;
     });
     if (!rival) return {};
     if (!sameFile) return std::string(1, fileName(move.fromCol));
@@ -93,8 +79,11 @@ std::string coordinateMove(const Move& move) {
 
 std::optional<Move> findCoordinateMove(Problem& problem, int side, std::string_view text) {
     std::optional<Move> found;
-    const auto named = [text](const Move& move) { return coordinateMove(move) == text; };
-    forEachLegalMove(problem, side, named, [&found](const Move& move) { found = move; });
+    forEachLegalMove(problem, side, [&](const Move& move) {
+        if (coordinateMove(move) != text) return false;
+        found = move;
+        return true;
+    });
     return found;
 }
 

@@ -1,5 +1,7 @@
 #include "rules/literal_rules.h"
 
+#include <algorithm>
+
 #include "rules/move_list.h"
 
 bool literalIsInCheck(const Problem& problem, int side) {
@@ -22,4 +24,20 @@ PositionStatus literalPositionStatus(Problem& problem, int side) {
         if (legal) return Playable;
     }
     return inCheck ? Checkmate : Stalemate;
+}
+
+std::vector<Move> literalMateInOneMoves(Problem& problem, int side) {
+    std::vector<Move> mates;
+    auto moves = problem.generateMoves(side);
+    while (!moves->isEmpty()) {
+        const auto move = moves->popFront();
+        problem.makeMove(*move);
+        if (!literalIsInCheck(problem, side) && literalPositionStatus(problem, opponent(side)) == Checkmate) {
+            mates.push_back(*move);
+        }
+        problem.unmakeMove(*move);
+    }
+    // The list served the moves in reverse order of generation.
+    std::reverse(mates.begin(), mates.end());
+    return mates;
 }

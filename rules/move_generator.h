@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include "model/problem.h"
 
@@ -21,48 +22,59 @@ inline constexpr std::array<MoveClass, King + 1> moveClasses = {{
     {0, 7, false},   // King
 }};
 
-namespace generator_detail {
+// Every generator below calls visit(const Move&) once per move and stops as soon as a call
+// returns true; it then returns true, and false when every move was visited. The move's
+// `captured` and `moved` hold the board's codes. A visitor may play the move, but must leave the
+// board as it found it before returning: the generator reads the board again afterwards.
 
-template <class Push>
-void pushPawnMove(int row, int col, int toRow, int toCol, int captured, int moved, Push& push) {
-    if (toRow == 0 || toRow == BoardSize - 1) {
-        const int colour = pieceColour(moved);
+namespace move_generation {
+
+template <class Visit>
+bool visitPawnMove(const Move& move, Visit& visit) {
+    if (move.toRow == 0 || move.toRow == BoardSize - 1) {
+        const int colour = pieceColour(move.moved);
         for (int type = Rook; type <= Queen; ++type) {
-            push(Move{row, col, toRow, toCol, captured, moved, pieceCode(type, colour)});
+            Move promotion = move;
+            promotion.placed = pieceCode(type, colour);
+            if (visit(promotion)) return true;
         }
-    } else {
-        push(Move{row, col, toRow, toCol, captured, moved, moved});
+        return false;
     }
+    return visit(move);
 }
 
-template <class Push>
-void pawnMoves(const Problem& problem, int row, int col, int code, Push& push) {
+template <class Visit>
+bool pawnMoves(const Problem& problem, int row, int col, int code, Visit& visit) {
     const int colour = pieceColour(code);
     const int step = pawnStep(colour);
     const int ahead = row + step;
     // A pawn on its own promotion row has nowhere to go, and nothing off the board is read.
-    if (ahead < 0 || ahead >= BoardSize) return;
-    if (problem.cell(ahead, col) == Empty) pushPawnMove(row, col, ahead, col, Empty, code, push);
+    if (ahead < 0 || ahead >= BoardSize) return false;
+    if (problem.cell(ahead, col) == Empty && visitPawnMove(Move{row, col, ahead, col, Empty, code, code}, visit)) {
+        return true;
+    }
     // Tested apart from the single step, as the single step may have been a promotion.
     if (row == pawnStartRow(colour) && problem.cell(ahead, col) == Empty &&
-        problem.cell(ahead + step, col) == Empty) {
-        push(Move{row, col, ahead + step, col, Empty, code, code});
+        problem.cell(ahead + step, col) == Empty && visit(Move{row, col, ahead + step, col, Empty, code, code})) {
+        return true;
     }
     for (const int toCol : {col - 1, col + 1}) {
         if (toCol < 0 || toCol >= BoardSize) continue;
         const int target = problem.cell(ahead, toCol);
-        if (target != Empty && pieceColour(target) != colour) {
-            pushPawnMove(row, col, ahead, toCol, target, code, push);
+        if (target != Empty && pieceColour(target) != colour &&
+            visitPawnMove(Move{row, col, ahead, toCol, target, code, code}, visit)) {
+            return true;
         }
     }
+    return false;
 }
 
-template <class Push>
-void pieceMoves(const Problem& problem, int row, int col, int code, Push& push) {
+template <class Visit>
+bool officerMoves(const Problem& problem, int row, int col, int code, Visit& visit) {
     const int colour = pieceColour(code);
     const MoveClass& moveClass = moveClasses[static_cast<std::size_t>(pieceType(code))];
     for (int k = moveClass.from; k <= moveClass.to; ++k) {
-        const Direction& direction = problem.directions[static_cast<std::size_t>(k)];
+        const Direction& direction = moveData[static_cast<std::size_t>(k)];
         int toRow = row;
         int toCol = col;
         for (;;) {
@@ -71,28 +83,57 @@ void pieceMoves(const Problem& problem, int row, int col, int code, Push& push) 
             if (!onBoard(toRow, toCol)) break;
             const int target = problem.cell(toRow, toCol);
             if (target != Empty && pieceColour(target) == colour) break;
-            push(Move{row, col, toRow, toCol, target, code, code});
+            if (visit(Move{row, col, toRow, toCol, target, code, code})) return true;
             if (target != Empty || !moveClass.large) break;
         }
     }
+    return false;
 }
 
-}  // namespace generator_detail
+}  // namespace move_generation
 
-// Calls push(move) for every pseudo-legal move of `side`, in generation order: squares row by
-// row and column by column, each piece's moves in direction-table order. The one source of
-// moves, so that every consumer sees the same order.
-template <class Push>
-void forEachPseudoLegalMove(const Problem& problem, int side, Push&& push) {
-    for (int row = 0; row < BoardSize; ++row) {
-        for (int col = 0; col < BoardSize; ++col) {
-            const int code = problem.cell(row, col);
-            if (code == Empty || pieceColour(code) != side) continue;
-            if (pieceType(code) == Pawn) {
-                generator_detail::pawnMoves(problem, row, col, code, push);
-            } else {
-                generator_detail::pieceMoves(problem, row, col, code, push);
-            }
+// The pseudo-legal moves of the piece on square `from` (cellIndex), in direction-table order,
+// each slide outwards, a promotion's pieces from rook to queen. The square must hold a piece.
+template <class Visit>
+bool forEachPieceMove(const Problem& problem, int from, Visit&& visit) {
+    const int row = from / BoardSize;
+    const int col = from % BoardSize;
+    const int code = problem.cell(row, col);
+    assert(code != Empty);
+    return pieceType(code) == Pawn ? move_generation::pawnMoves(problem, row, col, code, visit)
+                                   : move_generation::officerMoves(problem, row, col, code, visit);
+}
+
+// Every pseudo-legal move of `side`, in generation order: squares row by row and column by
+// column, each piece's moves as forEachPieceMove visits them. The one source of moves, so that
+// every consumer sees the same order.
+template <class Visit>
+bool forEachPseudoLegalMove(const Problem& problem, int side, Visit&& visit) {
+    for (int from = 0; from < CellCount; ++from) {
+        const int code = problem.board[static_cast<std::size_t>(from)];
+        if (code == Empty || pieceColour(code) != side) continue;
+        if (forEachPieceMove(problem, from, visit)) return true;
+    }
+    return false;
+}
+
+// The same moves in the order generateMoves' list serves them, the reverse of generation: the
+// pieces from the last square back, each piece's moves from its last one back. One piece is
+// generated at a time, so a caller decided by its first moves generates no more than those.
+template <class Visit>
+bool forEachMoveInServingOrder(const Problem& problem, int side, Visit&& visit) {
+    std::array<Move, 27> pieceMoves;  // the most any piece has: a queen in the middle
+    for (int from = CellCount - 1; from >= 0; --from) {
+        const int code = problem.board[static_cast<std::size_t>(from)];
+        if (code == Empty || pieceColour(code) != side) continue;
+        std::size_t count = 0;
+        forEachPieceMove(problem, from, [&](const Move& move) {
+            pieceMoves[count++] = move;
+            return false;
+        });
+        while (count > 0) {
+            if (visit(pieceMoves[--count])) return true;
         }
     }
+    return false;
 }

@@ -1,7 +1,8 @@
 # Runs one end-to-end case on the real program and compares its standard output byte for byte
 # and its exit status. Usage:
 #   cmake -DEXE=<program> -DKIND=golden|session -DCASE=<case> -DWORK=<folder>
-#         [-DLAUNCHER=<runner;args>] [-DCRLF=ON] [-DFILES=<folder>] -P run_case.cmake
+#         [-DLAUNCHER=<runner args>] [-DCRLF=ON] [-DFILES=<folder>] [-DSKIP=<reason>]
+#         -P run_case.cmake
 # golden:  CASE is tests/golden/NAME.txt; NAME.out and NAME.status lie beside it. The program runs
 #          as `dvojtazka NAME.txt` in a folder holding only that file, with "0\n" on its input.
 # session: CASE is tests/sessions/NAME/, holding files/ (copied into the work folder), args (one
@@ -15,8 +16,16 @@
 #                      input needs no huge fixture
 #   long NAME LENGTH   a line of LENGTH characters "x" goes after the content of NAME
 #   link NAME TARGET   a symbolic link NAME to TARGET, which need not exist
-# LAUNCHER runs the program under an emulator (Wine for the Windows build). CRLF=ON expects every
-# LF of the expected output as CRLF, as a Windows console program writes it.
+#   remove-after-menu NAME  NAME is removed once the program has shown its first menu, and only
+#                      then is the input given (by feed_after_menu.cmake)
+#   stdout full        standard output is /dev/full, where every write fails (the expected output
+#                      is then empty)
+#   stdout closed      the program starts with standard output closed (through sh)
+# LAUNCHER runs the program under another program (Wine for the Windows build, valgrind); it is
+# split like a shell's command line unless it is a CMake list already. The environment variable
+# DVOJTAZKA_E2E_LAUNCHER, when set, replaces it. CRLF=ON expects every LF of the expected output
+# as CRLF, as a Windows console program writes it. SKIP reports the case as skipped, with its
+# reason, and runs nothing.
 # On a mismatch the output is left in WORK/actual.out.
 cmake_minimum_required(VERSION 3.20)
 
@@ -30,6 +39,18 @@ endforeach()
 foreach(path CASE WORK)
   get_filename_component(${path} "${${path}}" ABSOLUTE)
 endforeach()
+if(DEFINED SKIP AND NOT SKIP STREQUAL "")
+  # Matched by the test's SKIP_REGULAR_EXPRESSION.
+  message("E2E CASE SKIPPED: ${SKIP}")
+  return()
+endif()
+if(DEFINED ENV{DVOJTAZKA_E2E_LAUNCHER})
+  set(LAUNCHER "$ENV{DVOJTAZKA_E2E_LAUNCHER}")
+endif()
+if(NOT LAUNCHER MATCHES ";")
+  separate_arguments(LAUNCHER UNIX_COMMAND "${LAUNCHER}")
+endif()
+
 if(EXE MATCHES "/")
   get_filename_component(EXE "${EXE}" ABSOLUTE)
 endif()
@@ -44,6 +65,8 @@ set(stdoutFile "${io}/stdout")
 set(stderrFile "${io}/stderr")
 set(arguments "")
 set(skipReason "")
+set(removeAfterMenu "")
+set(stdoutKind "file")
 
 # Splits a text file into its lines, each with a "|" in front so that CMake keeps empty ones; a
 # final line end starts no further line.
@@ -140,6 +163,10 @@ elseif(KIND STREQUAL "session")
       elseif(verb STREQUAL "link" AND wordCount EQUAL 3)
         list(GET words 2 linkTarget)
         file(CREATE_LINK "${linkTarget}" "${target}" SYMBOLIC)
+      elseif(verb STREQUAL "remove-after-menu" AND wordCount EQUAL 2)
+        list(APPEND removeAfterMenu "${entry}")
+      elseif(verb STREQUAL "stdout" AND wordCount EQUAL 2 AND entry MATCHES "^(full|closed)$")
+        set(stdoutKind "${entry}")
       else()
         message(FATAL_ERROR "setup: cannot do '${line}'")
       endif()
@@ -163,6 +190,16 @@ endforeach()
 
 # Bracket arguments pass every argument through unchanged, an empty one included.
 set(command "")
+set(outputTarget "${stdoutFile}")
+if(NOT stdoutKind STREQUAL "file")
+  # Nothing reaches the output file: it stays empty for the comparison.
+  file(WRITE "${stdoutFile}" "")
+endif()
+if(stdoutKind STREQUAL "full")
+  set(outputTarget "/dev/full")
+elseif(stdoutKind STREQUAL "closed")
+  string(APPEND command " sh -c [==[exec \"$@\" >&-]==] sh")
+endif()
 foreach(part IN LISTS LAUNCHER)
   string(APPEND command " [==[${part}]==]")
 endforeach()
@@ -171,11 +208,18 @@ foreach(argument IN LISTS arguments)
   string(SUBSTRING "${argument}" 1 -1 argument)
   string(APPEND command " [==[${argument}]==]")
 endforeach()
+# With entries to remove after the menu, the input reaches the program through the feeder.
+set(feeder "")
+if(NOT removeAfterMenu STREQUAL "")
+  set(feeder "COMMAND [==[${CMAKE_COMMAND}]==] [==[-DOUTPUT=${stdoutFile}]==] [==[-DINPUT=${stdinFile}]==]
+    [==[-DWORK=${WORK}]==] [==[-DREMOVE=${removeAfterMenu}]==]
+    -P [==[${CMAKE_CURRENT_LIST_DIR}/feed_after_menu.cmake]==]")
+endif()
 cmake_language(EVAL CODE "
-  execute_process(COMMAND ${command}
+  execute_process(${feeder} COMMAND ${command}
     WORKING_DIRECTORY [==[${WORK}]==]
     INPUT_FILE [==[${stdinFile}]==]
-    OUTPUT_FILE [==[${stdoutFile}]==]
+    OUTPUT_FILE [==[${outputTarget}]==]
     ERROR_FILE [==[${stderrFile}]==]
     TIMEOUT 120
     RESULT_VARIABLE status)")

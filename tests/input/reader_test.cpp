@@ -300,6 +300,42 @@ TEST(Reader, StopsReadingAtTheFirstLineLongerThan199Characters) {
     EXPECT_EQ(boardAsFen(*row.problem), "rnbqkbnr/pppppppp/8/8/8/KQ6/PPPPPPPP/RNBQKBNR");
 }
 
+// A byte-order mark (EF BB BF) at the very start of the file is skipped as if it were not there,
+// also in the length of the first line; anywhere else its bytes are text as before.
+TEST(Reader, SkipsAByteOrderMarkAtTheStartOnly) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string comment199 = "; " + std::string(197, 'x');
+    const struct {
+        const char* what;
+        std::string content;
+        std::optional<std::string> message;
+        std::string echo;
+    } cases[] = {
+        {"before a comment", mark + ";a\n[B]\n" + rows(8), std::nullopt, "a\n"},
+        {"before a side line", mark + "[B]\n" + rows(8), std::nullopt, ""},
+        {"before the first row", mark + rows(8) + "[B]\n", std::nullopt, ""},
+        {"before a first line of 199 characters", mark + comment199 + "\n[B]\n" + rows(8), std::nullopt,
+         std::string(197, 'x') + "\n"},
+        {"alone", mark, NoSide, ""},
+        {"twice", mark + mark + "[B]\n" + rows(8), syntaxError(1), ""},
+        {"at the start of the second line", "[B]\n" + mark + rows(8), syntaxError(2), ""},
+        {"its first two bytes only", "\xEF\xBB[B]\n" + rows(8), syntaxError(1), ""},
+        {"its first two bytes as the whole file", "\xEF\xBB", syntaxError(1), ""},
+        {"in a comment", ";" + mark + "\n[B]\n" + rows(8), std::nullopt, mark + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto loaded = loadText(c.content);
+        if (c.message) {
+            expectFailure(loaded, *c.message);
+        } else {
+            ASSERT_FALSE(loaded.failure) << loaded.failure->message;
+            EXPECT_EQ(boardAsFen(*loaded.problem), StartFen);
+        }
+        EXPECT_EQ(loaded.echo, c.echo);
+    }
+}
+
 TEST(Reader, RejectsBadFilesAtTheirLine) {
     const struct {
         const char* file;

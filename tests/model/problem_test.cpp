@@ -16,15 +16,14 @@ TEST(PieceCode, MatchesTheFileFormat) {
     EXPECT_EQ(opponent(Black), White);
 }
 
-TEST(Directions, CopiesTheTableInIndexOrder) {
-    Problem problem;
-    problem.initDirections();
+// The table's order is the order of each piece's moves.
+TEST(Directions, KeepTheirOrder) {
     const int expected[16][2] = {{0, 1},  {0, -1},  {1, 0},  {-1, 0},  {1, 1},  {1, -1},
                                  {-1, 1}, {-1, -1}, {-2, 1}, {-1, 2},  {1, 2},  {2, 1},
                                  {-2, -1}, {-1, -2}, {1, -2}, {2, -1}};
     for (std::size_t k = 0; k < 16; ++k) {
-        EXPECT_EQ(problem.directions[k].row, expected[k][0]) << k;
-        EXPECT_EQ(problem.directions[k].col, expected[k][1]) << k;
+        EXPECT_EQ(moveData[k].row, expected[k][0]) << k;
+        EXPECT_EQ(moveData[k].col, expected[k][1]) << k;
     }
 }
 
@@ -108,13 +107,8 @@ TEST(MakeMove, NestedPairsRestoreEachPositionInTurn) {
     }
 }
 
-// prepare runs the reader and the check, then fills the direction table the generator walks.
-TEST(Problem, PrepareFillsTheDirectionTable) {
+TEST(Problem, PrepareReadsTheFile) {
     const auto problem = loadForTest("rules_lone_kings.txt");
     EXPECT_EQ(problem->firstSide, Black);
-    for (std::size_t k = 0; k < moveData.size(); ++k) {
-        EXPECT_EQ(problem->directions[k].row, moveData[k].row) << k;
-        EXPECT_EQ(problem->directions[k].col, moveData[k].col) << k;
-    }
     EXPECT_EQ(boardAsFen(*problem), "8/8/8/8/8/8/8/k6K");
 }

@@ -113,7 +113,10 @@ const SanCase sanCases[] = {
 
 std::vector<Move> legalMovesOf(Problem& problem, int side) {
     std::vector<Move> moves;
-    forEachPseudoLegalMove(problem, side, [&](const Move& generated) { moves.push_back(generated); });
+    forEachPseudoLegalMove(problem, side, [&](const Move& generated) {
+        moves.push_back(generated);
+        return false;
+    });
     std::vector<Move> legal;
     for (Move move : moves) {
         problem.makeMove(move);

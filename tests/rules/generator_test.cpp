@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "model/problem.h"
+#include "rules/move_generator.h"
 #include "rules/move_list.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/move_lists.h"
 
 namespace {
 
@@ -199,6 +202,63 @@ TEST(Generator, CountsTheMovesOfALonePiece) {
         SCOPED_TRACE(c.fen);
         EXPECT_EQ(served(*problemFromFen(c.fen), c.side).size(), c.count);
         EXPECT_TRUE(served(*problemFromFen(c.fen), opponent(c.side)).empty());
+    }
+}
+
+// The visitors see the list's moves in generation order (forEachPseudoLegalMove, forEachPieceMove)
+// or in serving order (forEachMoveInServingOrder), and stop at the first visit that returns true.
+TEST(Generator, VisitorsSeeTheListsMovesAndStopWhereTheyAsk) {
+    const auto problem = problemFromFen("n1n5/PPPk4/8/8/8/8/4Kppp/5N1N");
+    for (const int side : {White, Black}) {
+        SCOPED_TRACE(side);
+        const std::vector<Move> generated = generatedMoves(*problem, side);
+        const std::vector<Move> serving(generated.rbegin(), generated.rend());
+        const struct {
+            const char* name;
+            bool (*visitAll)(const Problem&, int, const std::function<bool(const Move&)>&);
+            const std::vector<Move>& expected;
+        } visitors[] = {
+            {"generation order",
+             [](const Problem& p, int s, const std::function<bool(const Move&)>& v) {
+                 return forEachPseudoLegalMove(p, s, v);
+             },
+             generated},
+            {"serving order",
+             [](const Problem& p, int s, const std::function<bool(const Move&)>& v) {
+                 return forEachMoveInServingOrder(p, s, v);
+             },
+             serving},
+        };
+        for (const auto& visitor : visitors) {
+            SCOPED_TRACE(visitor.name);
+            for (const std::size_t stopAfter : {std::size_t{1}, generated.size() / 2, generated.size(), std::size_t{0}}) {
+                std::vector<Move> seen;
+                const bool stopped = visitor.visitAll(*problem, side, [&](const Move& move) {
+                    seen.push_back(move);
+                    return seen.size() == stopAfter;
+                });
+                const std::size_t expectedCount = stopAfter == 0 ? generated.size() : stopAfter;
+                EXPECT_EQ(stopped, stopAfter != 0);
+                const std::vector<Move> prefix(visitor.expected.begin(),
+                                               visitor.expected.begin() + static_cast<std::ptrdiff_t>(expectedCount));
+                EXPECT_TRUE(sameMoves(seen, prefix)) << "stop after " << stopAfter << ": " << seen;
+            }
+        }
+        // One piece at a time: the list's moves from that square, in the same order.
+        for (int from = 0; from < CellCount; ++from) {
+            const int code = problem->board[static_cast<std::size_t>(from)];
+            if (code == Empty || pieceColour(code) != side) continue;
+            std::vector<Move> expected;
+            for (const Move& move : generated) {
+                if (cellIndex(move.fromRow, move.fromCol) == from) expected.push_back(move);
+            }
+            std::vector<Move> seen;
+            EXPECT_FALSE(forEachPieceMove(*problem, from, [&](const Move& move) {
+                seen.push_back(move);
+                return false;
+            }));
+            EXPECT_TRUE(sameMoves(seen, expected)) << "from " << from << ": " << seen;
+        }
     }
 }
 

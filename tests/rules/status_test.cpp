@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
-#include <vector>
 
 #include "model/problem.h"
 #include "rules/literal_rules.h"
 #include "rules/move_list.h"
 #include "rules/position_status.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/random_boards.h"
 #include "tools/perft.h"
 
 namespace {
@@ -86,69 +85,6 @@ TEST(PositionStatus, TellsPlayableFromStalemateAndCheckmate) {
     }
 }
 
-// Random boards for comparing the fast tests with the definitions. A fixed seed keeps any
-// failure reproducible.
-class RandomBoards {
-public:
-    explicit RandomBoards(unsigned seed) : random(seed) {}
-
-    // The engine's output is the same everywhere, unlike the standard distributions'.
-    int below(int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
-
-    // `kings[colour]` kings of each colour and up to `maxPieces` other pieces, pawns anywhere.
-    std::unique_ptr<Problem> board(const int (&kings)[2], int maxPieces) {
-        auto problem = problemFromFen("8/8/8/8/8/8/8/8");
-        for (const int colour : {White, Black}) {
-            for (int k = 0; k < kings[colour]; ++k) place(*problem, kingCode(colour));
-        }
-        const int pieces = below(maxPieces + 1);
-        for (int i = 0; i < pieces; ++i) place(*problem, pieceCode(below(Queen + 1), below(2)));
-        return problem;
-    }
-
-    // A king of `colour` in a corner against the other king and one to three pieces, sometimes
-    // with a pawn of its own: boards where stalemates and mates are common.
-    std::unique_ptr<Problem> corneredKing(int colour) {
-        auto problem = problemFromFen("8/8/8/8/8/8/8/8");
-        problem->cell(7 * below(2), 7 * below(2)) = kingCode(colour);
-        place(*problem, kingCode(opponent(colour)));
-        for (int i = below(3); i >= 0; --i) place(*problem, pieceCode(Rook + below(4), opponent(colour)));
-        if (below(2) == 0) place(*problem, pieceCode(Pawn, colour));
-        return problem;
-    }
-
-    // Plays up to `plies` random legal moves, `side` first; returns the side to move after them.
-    int playRandomMoves(Problem& problem, int side, int plies) {
-        for (int ply = 0; ply < plies; ++ply) {
-            std::vector<Move> legal;
-            auto moves = problem.generateMoves(side);
-            while (!moves->isEmpty()) {
-                auto move = moves->popFront();
-                problem.makeMove(*move);
-                if (!literalIsInCheck(problem, side)) legal.push_back(*move);
-                problem.unmakeMove(*move);
-            }
-            if (legal.empty()) break;
-            problem.makeMove(legal[static_cast<std::size_t>(below(static_cast<int>(legal.size())))]);
-            side = opponent(side);
-        }
-        return side;
-    }
-
-private:
-    void place(Problem& problem, int code) {
-        for (;;) {
-            int& cell = problem.cell(below(BoardSize), below(BoardSize));
-            if (cell == Empty) {
-                cell = code;
-                return;
-            }
-        }
-    }
-
-    std::mt19937 random;
-};
-
 // How often each answer came up, so that a test whose boards never reach a mate says so.
 struct Seen {
     int checks = 0;
@@ -171,7 +107,7 @@ TEST(PositionStatus, AgreesWithTheDefinitionsOnRandomBoards) {
     Seen seen;
     const int oneKingEach[2] = {1, 1};
     for (int i = 0; i < 1600; ++i) {
-        auto problem = i % 2 == 0 ? boards.board(oneKingEach, i % 4 == 0 ? 5 : 20)
+        auto problem = i % 2 == 0 ? boards.withKings(oneKingEach, i % 4 == 0 ? 5 : 20)
                                   : boards.corneredKing(i % 4 == 1 ? White : Black);
         if (problem->checkPosition()) continue;
         for (const int side : {White, Black}) {
@@ -189,7 +125,7 @@ TEST(PositionStatus, AgreesWithTheDefinitionsWithoutExactlyOneKing) {
     Seen seen;
     for (int i = 0; i < 600; ++i) {
         const int kings[2] = {boards.below(3), i % 2 == 0 ? 0 : boards.below(3)};
-        auto problem = boards.board(kings, 1 + i % 16);
+        auto problem = boards.withKings(kings, 1 + i % 16);
         for (const int side : {White, Black}) {
             expectSameAsLiteral(*problem, side);
             seen.count(*problem, side);

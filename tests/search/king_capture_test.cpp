@@ -1,59 +1,30 @@
+// Every case where a king can be taken. The position check lets through a board on which the
+// side not to move is in check, so the first move may take a king. A side without a king is
+// never in check from then on, so it cannot be mated and all its moves are legal; the fast
+// search, which tracks each king's square, must see that exactly as the literal one does.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "model/problem.h"
-#include "search/literal_search.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/random_boards.h"
+#include "tests/support/search_outcomes.h"
 
 namespace {
 
-struct Outcome {
-    bool mates;
-    unsigned char uncertain;
-    bool operator==(const Outcome&) const = default;
+// Taking the black king leaves Black with no king to mate, and a lone white king can never give
+// mate.
+const SearchCase kingCaptureCases[] = {
+    // Kxd8 takes the king; the black knight still moves, and a lone king mates nothing.
+    {"a lone white king beside the black king", "2Kk4/8/8/5n2/8/8/8/8", White, 1, false, false},
+    // With the kings side by side only king moves are legal: Kf7 and Kf8 let Kxh7, and Kxh8 or
+    // Rxh8 leave Black without a piece, a stalemate.
+    {"rook and king both attack the black king", "6Kk/7R/8/8/8/8/8/8", White, 0, false, false},
 };
 
-void PrintTo(const Outcome& outcome, std::ostream* out) {
-    *out << (outcome.mates ? "mates" : "no mate") << (outcome.uncertain != 0 ? ", uncertain" : "");
+TEST(SearchMate, TakingTheKingIsNoMate) {
+    for (const SearchCase& c : kingCaptureCases) expectOutcome(c);
 }
 
-Outcome fastOutcome(Problem& problem, int side, int depth) {
-    problem.uncertain = 0;
-    const bool mates = problem.searchMate(side, depth);
-    return {mates, problem.uncertain};
-}
-
-Outcome literalOutcome(Problem& problem, int side, int depth) {
-    problem.uncertain = 0;
-    const bool mates = literalSearchMate(problem, side, depth);
-    return {mates, problem.uncertain};
-}
-
-// A few pieces at random squares, one king each, not yet checked for anything else.
-void placeRandomPieces(Problem& problem, std::mt19937& random) {
-    std::fill_n(problem.board.get(), CellCount, Empty);
-    // Plain remainders of the engine's output draw the same boards with every standard library.
-    const auto pick = [&random](unsigned count) { return static_cast<int>(random() % count); };
-    const auto placeOnEmpty = [&](int code) {
-        for (;;) {
-            const int index = pick(CellCount);
-            if (problem.board[index] != Empty) continue;
-            problem.board[index] = code;
-            return;
-        }
-    };
-    placeOnEmpty(kingCode(White));
-    placeOnEmpty(kingCode(Black));
-    const int count = 1 + pick(4);
-    for (int i = 0; i < count; ++i) placeOnEmpty(pick(10));  // pawn to queen, either colour
-}
-
-}  // namespace
-
-// When the side not to move is in check, the first move may take its king. A side without a
-// king is never in check from then on, so it cannot be mated and all its moves are legal; the
-// fast search must see that exactly as the literal one does.
 TEST(SearchMate, AgreesWithTheLiteralSearchWhenAKingCanBeTaken) {
     const struct {
         const char* placement;
@@ -72,16 +43,20 @@ TEST(SearchMate, AgreesWithTheLiteralSearchWhenAKingCanBeTaken) {
         }
     }
 
-    std::mt19937 random(20261220);
-    Problem problem;
-    problem.initDirections();
+    RandomBoards boards(20261220);
     int compared = 0;
     while (compared < 200) {
-        placeRandomPieces(problem, random);
+        auto problem = boards.fewPieces();
         const int side = compared % 2 == 0 ? White : Black;
-        if (problem.checkPosition() || !problem.isInCheck(opponent(side))) continue;
-        SCOPED_TRACE(boardAsFen(problem));
-        ASSERT_EQ(fastOutcome(problem, side, 1), literalOutcome(problem, side, 1)) << "side " << side;
+        if (problem->checkPosition() || !problem->isInCheck(opponent(side))) continue;
+        SCOPED_TRACE(boardAsFen(*problem));
+        ASSERT_EQ(fastOutcome(*problem, side, 1), literalOutcome(*problem, side, 1)) << "side " << side;
         ++compared;
     }
 }
+
+TEST(SearchEquivalence, AgreesOnRandomBoardsWhereAKingCanBeTaken) {
+    expectSameOutcomesOnRandomBoards(RandomBoards::SomeKingAttacked, 6);
+}
+
+}  // namespace

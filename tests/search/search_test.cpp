@@ -4,40 +4,9 @@
 #include "search/literal_search.h"
 #include "search/verdict.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/search_outcomes.h"
 
 namespace {
-
-bool fastSearchMate(Problem& problem, int side, int depth) { return problem.searchMate(side, depth); }
-
-// Every hand-checked case holds for the fast search and for the literal one alike.
-const struct {
-    const char* name;
-    bool (*search)(Problem&, int, int);
-} searches[] = {
-    {"fast", fastSearchMate},
-    {"literal", literalSearchMate},
-};
-
-struct SearchCase {
-    const char* what;
-    const char* board;  // FEN piece placement, row 0 first
-    int side;
-    int depth;
-    bool mates;
-    bool uncertain;
-};
-
-void expectOutcome(const SearchCase& c) {
-    for (const auto& search : searches) {
-        SCOPED_TRACE(std::string(search.name) + " search: " + c.what);
-        auto problem = problemFromFen(c.board, c.side);
-        ASSERT_FALSE(problem->checkPosition());
-        problem->uncertain = 0;
-        EXPECT_EQ(search.search(*problem, c.side, c.depth), c.mates);
-        EXPECT_EQ(problem->uncertain != 0, c.uncertain);
-        EXPECT_EQ(boardAsFen(*problem), c.board) << "the board must be as it was before the search";
-    }
-}
 
 const SearchCase searchCases[] = {
     // Rh8 mates: the white king covers a7 and b7, the rook the whole first row.
@@ -84,28 +53,13 @@ TEST(SearchMate, MatchesHandCheckedPositions) {
 
 // The flag records that a mating line was met anywhere; no search clears it.
 TEST(SearchMate, LeavesASetUncertainFlagSet) {
-    for (const auto& search : searches) {
-        SCOPED_TRACE(search.name);
-        auto problem = problemFromFen("2k5/8/8/4K3/8/8/5R2/8");
-        problem->uncertain = 1;
-        EXPECT_FALSE(search.search(*problem, White, 1));
-        EXPECT_EQ(problem->uncertain, 1);
-    }
-}
-
-// The position check lets through a board on which the side not to move is in check, so the
-// first move may take a king. A side without a king is never in check: taking the black king
-// leaves Black with no king to mate, and a lone white king can never give mate.
-const SearchCase kingCaptureCases[] = {
-    // Kxd8 takes the king; the black knight still moves, and a lone king mates nothing.
-    {"a lone white king beside the black king", "2Kk4/8/8/5n2/8/8/8/8", White, 1, false, false},
-    // With the kings side by side only king moves are legal: Kf7 and Kf8 let Kxh7, and Kxh8 or
-    // Rxh8 leave Black without a piece, a stalemate.
-    {"rook and king both attack the black king", "6Kk/7R/8/8/8/8/8/8", White, 0, false, false},
-};
-
-TEST(SearchMate, TakingTheKingIsNoMate) {
-    for (const SearchCase& c : kingCaptureCases) expectOutcome(c);
+    auto problem = problemFromFen("2k5/8/8/4K3/8/8/5R2/8");
+    problem->uncertain = 1;
+    EXPECT_FALSE(problem->searchMate(White, 1));
+    EXPECT_EQ(problem->uncertain, 1);
+    problem->uncertain = 1;
+    EXPECT_FALSE(literalSearchMate(*problem, White, 1));
+    EXPECT_EQ(problem->uncertain, 1);
 }
 
 TEST(Verdict, NamesTheThreeOutcomes) {

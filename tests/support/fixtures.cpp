@@ -45,7 +45,6 @@ std::unique_ptr<Problem> problemFromFen(const std::string& placement, int firstS
         }
     }
     problem->firstSide = firstSide;
-    problem->initDirections();
     return problem;
 }
 

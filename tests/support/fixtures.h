@@ -9,7 +9,7 @@
 std::unique_ptr<Problem> loadForTest(const std::string& name);
 
 // A problem from a board written as FEN piece placement (row 0 first, capitals White, digits
-// for runs of empty squares), with the direction table filled. No position check is made.
+// for runs of empty squares). No position check is made.
 std::unique_ptr<Problem> problemFromFen(const std::string& placement, int firstSide = White);
 
 // The board as the eight FEN-style rows, for readable failure messages.

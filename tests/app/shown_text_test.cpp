@@ -1,0 +1,66 @@
+#include "app/shown_text.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace std::string_literals;
+
+// Every byte that is not a control character, and the tab: never changed.
+std::string harmlessBytes() {
+    std::string bytes = "\t";
+    for (int byte = 0x20; byte <= 0xff; ++byte) {
+        if (byte != 0x7f) bytes += static_cast<char>(byte);
+    }
+    return bytes;
+}
+
+const struct {
+    const char* what;
+    std::string text;
+    std::string onTerminal;
+} textCases[] = {
+    {"escape sequences", "\x1b[2J\x1b[Hfake", "?[2J?[Hfake"},
+    {"carriage return and line end", "a\rb\nc\r\n", "a?b?c??"},
+    {"bell, backspace, NUL and DEL", "a\a\b\0\x7f"s + "z", "a????z"},
+    {"every control character", "\x01\x02\x03\x04\x05\x06\x07\x08\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14"
+                                "\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f",
+     std::string(30, '?')},
+    {"tab", "a\tb", "a\tb"},
+    {"UTF-8 and code-page bytes, C1 range included", "caf\xc3\xa9 \xe9 \x9b\x80\xff", "caf\xc3\xa9 \xe9 \x9b\x80\xff"},
+    {"every byte but the control characters", harmlessBytes(), harmlessBytes()},
+    {"nothing", "", ""},
+};
+
+std::string throughShownLines(const std::string& text, bool toTerminal) {
+    std::ostringstream target;
+    ShownLinesBuffer shown(target.rdbuf(), toTerminal);
+    std::ostream out(&shown);
+    out << text;
+    out.put('!');  // a single character takes the other way in
+    out << std::flush;
+    EXPECT_TRUE(out);
+    return target.str();
+}
+
+}  // namespace
+
+TEST(ShownText, TamesControlCharactersOnATerminalOnly) {
+    for (const auto& c : textCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(shownText(c.text, true), c.onTerminal);
+        EXPECT_EQ(shownText(c.text, false), c.text);
+    }
+}
+
+// Comments: their line ends pass, the rest of each line is shown as shownText shows it.
+TEST(ShownText, LinesKeepTheirLineEnds) {
+    const std::string comments = "a\x1b[2J\n\nb\rc\t\x7f\n"s + std::string(1000, '\x1b') + "\n";
+    EXPECT_EQ(throughShownLines(comments, true), "a?[2J\n\nb?c\t?\n" + std::string(1000, '?') + "\n!");
+    EXPECT_EQ(throughShownLines(comments, false), comments + "!");
+    EXPECT_EQ(throughShownLines("\x1b", true), "?!");
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "model/problem.h"
+#include "tests/support/random_boards.h"
+
+// What a search answered and whether it left the uncertain flag set: the verdict line reads both.
+struct Outcome {
+    bool mates;
+    bool uncertain;
+    bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& outcome);
+
+// The fast and the literal search from a cleared flag.
+Outcome fastOutcome(Problem& problem, int side, int depth);
+Outcome literalOutcome(Problem& problem, int side, int depth);
+
+// How often each verdict turned up, so that a sample can show it is not all one kind.
+struct Tally {
+    int mates = 0;
+    int uncertainOnly = 0;
+    int certainNoMate = 0;
+
+    void add(const Outcome& outcome);
+};
+
+// Both searches from the same board, from depth -1 up: for the side that moves first down to
+// `deepest`, for the other side to depth 0 at most, as depth 1 of the literal search is dear.
+// Both must leave the board as they found it. A disagreement is reported with the smallest board
+// (pieces other than the kings removed one at a time) that still shows it.
+void expectSameOutcomes(Problem& problem, int deepest, Tally& tally);
+
+// The same for one side and one depth only.
+void expectSameOutcome(Problem& problem, int side, int depth, Tally& tally);
+
+// Both searches on the random boards of `kind`: small boards to depth 1, where the literal search
+// is cheap, and crowded ones to depth 0. Against a lone black king stalemates come often, and a
+// stalemate must not pass for a mate. `share` thins every sample out.
+void expectSameOutcomesOnRandomBoards(RandomBoards::Kind kind, int share);
+
+// A hand-checked search case, which the fast and the literal search must both answer.
+struct SearchCase {
+    const char* what;
+    const char* board;  // FEN piece placement, row 0 first
+    int side;
+    int depth;
+    bool mates;
+    bool uncertain;
+};
+
+void expectOutcome(const SearchCase& c);
