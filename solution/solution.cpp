@@ -13,7 +13,6 @@ std::unique_ptr<Problem> freshCopy(const Problem& problem) {
     auto copy = std::make_unique<Problem>();
     std::copy_n(problem.board.get(), CellCount, copy->board.get());
     copy->firstSide = problem.firstSide;
-    copy->initDirections();
     return copy;
 }
 
@@ -49,17 +48,17 @@ int promotionRank(const Move& move) {
 }
 
 bool sameMoves(const std::vector<Move>& a, const std::vector<Move>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameMove);
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameSquaresAndPiece);
 }
 
 bool sameVariations(const std::vector<Variation>& a, const std::vector<Variation>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Variation& x, const Variation& y) {
-        return sameMove(x.defence, y.defence) && sameMoves(x.mates, y.mates);
+        return sameSquaresAndPiece(x.defence, y.defence) && sameMoves(x.mates, y.mates);
     });
 }
 
 bool sameKeys(const KeySolution& a, const KeySolution& b) {
-    return sameMove(a.key, b.key) && a.threat.has_value() == b.threat.has_value() &&
+    return sameSquaresAndPiece(a.key, b.key) && a.threat.has_value() == b.threat.has_value() &&
            (!a.threat || sameMoves(*a.threat, *b.threat)) && sameVariations(a.variations, b.variations);
 }
 
@@ -67,10 +66,10 @@ bool sameKeys(const KeySolution& a, const KeySolution& b) {
 
 bool sameSolution(const Solution& a, const Solution& b) {
     const auto sameTries = [](const Try& x, const Try& y) {
-        return sameMove(x.move, y.move) && sameMoves(x.refutations, y.refutations);
+        return sameSquaresAndPiece(x.move, y.move) && sameMoves(x.refutations, y.refutations);
     };
     const auto sameDefences = [](const BlackDefence& x, const BlackDefence& y) {
-        return sameMove(x.defence, y.defence) && sameMoves(x.keys, y.keys) && sameMoves(x.shortMates, y.shortMates);
+        return sameSquaresAndPiece(x.defence, y.defence) && sameMoves(x.keys, y.keys) && sameMoves(x.shortMates, y.shortMates);
     };
     return a.toMove == b.toMove && a.status == b.status && a.verdict == b.verdict &&
            sameMoves(a.shortMates, b.shortMates) &&
@@ -97,7 +96,7 @@ bool moveBefore(const Move& a, const Move& b) {
     return key(a) < key(b);
 }
 
-bool sameMove(const Move& a, const Move& b) {
+bool sameSquaresAndPiece(const Move& a, const Move& b) {
     return a.fromRow == b.fromRow && a.fromCol == b.fromCol && a.toRow == b.toRow && a.toCol == b.toCol &&
            a.placed == b.placed;
 }

@@ -73,7 +73,7 @@ bool sameSolution(const Solution& a, const Solution& b);
 // The coordinate order: from file, from rank, to file, to rank, then the promoted piece's letter.
 bool moveBefore(const Move& a, const Move& b);
 // The same move: squares and the piece it leaves.
-bool sameMove(const Move& a, const Move& b);
+bool sameSquaresAndPiece(const Move& a, const Move& b);
 
 const char* statusName(SolutionStatus status);
 const char* verdictName(Verdict verdict);

@@ -86,7 +86,7 @@ private:
             const auto letsThreatThrough = [&](const Variation& variation) {
                 return std::any_of(variation.mates.begin(), variation.mates.end(), [&](const Move& mate) {
                     return std::any_of(solution.threat->begin(), solution.threat->end(),
-                                       [&](const Move& threat) { return sameMove(mate, threat); });
+                                       [&](const Move& threat) { return sameSquaresAndPiece(mate, threat); });
                 });
             };
             std::erase_if(solution.variations, letsThreatThrough);
