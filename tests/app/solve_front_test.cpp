@@ -107,4 +107,27 @@ TEST(SolveExport, WritesEachPositionAsAPositionFile) {
     EXPECT_NE(readFile(std::filesystem::path(exportFolder) / "a_b_c.txt").find("a/b c"), std::string::npos);
 }
 
+// In text the reports go to standard output, and each input that cannot be read to standard
+// error as FILE:LINE and what is wrong, then the summary; the run goes on past every error.
+TEST(SolveErrors, NamesTheLineAndGoesOn) {
+    const std::string lines = "4k3/8/3K4/8/8/8/8/2RK4 w\n"
+                              "\n"
+                              "4k3/8/3K4/8/8/8/8/2R5 w\n"
+                              "4k3/8/3K4/8/8/8/8/2R5 x\n";
+    ParsedCommand parsed = parseCommandLine({"--no-diagram", "-", "missing.fen"});
+    ASSERT_EQ(parsed.action, ParsedCommand::Action::Solve);
+    std::istringstream in(lines);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runSolveCommand(parsed.command, in, out, err, false), 1);
+    EXPECT_EQ(out.str().rfind("-:3\n4k3/8/3K4/8/8/8/8/2R5 w - - 0 1\nWhite to move\n1.Rf1! zugzwang\n", 0), 0u)
+        << out.str();
+    const std::string expectedErrors = "-:1: placement: more than one white king\n"
+                                       "-:4: side to move: expected w or b, got \"x\"\n"
+                                       "missing.fen: cannot open: No such file or directory\n"
+                                       "positions 4, sound 1, cooked 0, short 0, unsolved 0, holds 0, fails 0, "
+                                       "errors 3, ";
+    EXPECT_EQ(err.str().substr(0, expectedErrors.size()), expectedErrors);
+}
+
 }  // namespace
