@@ -39,9 +39,9 @@ enum class SolutionStatus { Sound, Cooked, Short, Unsolved, Holds, Fails };
 enum class Verdict { Mate, Uncertain, No };
 
 struct SolveOptions {
-    int maxRefutations = 1;     // tries refuted by at most this many replies; 0 lists none
+    int maxRefutations = 1;  // tries refuted by at most this many replies; 0 lists none
     bool setPlay = false;
-    bool allDefences = false;   // every variation, not only the defences that stop the threat
+    bool allDefences = false;  // every variation, not only the defences that stop the threat
 };
 
 struct Solution {

@@ -14,7 +14,7 @@ struct SolveCommand {
     PieceLetters letters;
     bool json = false;
     bool diagram = true;
-    unsigned jobs = 0;  // 0 is one per core
+    unsigned jobs = 0;         // 0 is one per core
     std::string exportFolder;  // empty: no export
 };
 

@@ -28,7 +28,8 @@ std::string fileStem(const std::string& path) { return std::filesystem::path(pat
 std::string rulesNote(const FenPosition& position) {
     std::string ignored;
     if (position.castling != "-") ignored = "castling " + position.castling;
-    if (position.enPassant != "-") ignored += (ignored.empty() ? "" : ", ") + ("en passant " + position.enPassant);
+    if (position.enPassant != "-")
+        ignored += (ignored.empty() ? "" : ", ") + ("en passant " + position.enPassant);
     if (ignored.empty()) return ignored;
     return "no castling and no en passant in these rules; ignored: " + ignored;
 }
@@ -81,12 +82,13 @@ std::string exportBaseName(const PositionRecord& record) {
         base = record.source == "--fen" ? "fen"
                : colon == std::string::npos
                    ? fileStem(record.source)
-                   : (record.source.compare(0, colon, "-") == 0 ? "stdin" : fileStem(record.source.substr(0, colon))) +
+                   : (record.source.compare(0, colon, "-") == 0 ? "stdin"
+                                                                : fileStem(record.source.substr(0, colon))) +
                          "-" + record.source.substr(colon + 1);
     }
     for (char& c : base) {
-        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                          c == '-' || c == '_';
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                          c == '.' || c == '-' || c == '_';
         if (!kept) c = '_';
     }
     if (base.empty() || base[0] == '.') base = "position" + base;
@@ -104,12 +106,14 @@ Solved solveItem(const WorkItem& item, const SolveCommand& command) {
     Problem& problem = *prepared.problem;
     const Solution solution = solveProblem(problem, command.solve);
     solved.status = statusName(solution.status);
-    solved.output = command.json ? jsonReport(prepared.record, solution)
-                                 : textReport(problem, prepared.record, solution, {command.letters, command.diagram});
+    solved.output = command.json
+                        ? jsonReport(prepared.record, solution)
+                        : textReport(problem, prepared.record, solution, {command.letters, command.diagram});
     if (!command.exportFolder.empty()) {
         solved.exportName = exportBaseName(prepared.record);
-        solved.exportText = toPositionFile(problem, problem.firstSide,
-                                           prepared.record.label.empty() ? prepared.record.source : prepared.record.label);
+        solved.exportText =
+            toPositionFile(problem, problem.firstSide,
+                           prepared.record.label.empty() ? prepared.record.source : prepared.record.label);
     }
     return solved;
 }
@@ -201,9 +205,9 @@ int runSolveCommand(const SolveCommand& command, std::istream& in, std::ostream&
             }
         }
     };
-    const double seconds = runInOrder([&] { return inputs.next(); },
-                                      [&](WorkItem item) { return solveItem(item, command); }, consume,
-                                      [&](const Progress& state) { progress.update(state); }, {command.jobs, 0});
+    const double seconds =
+        runInOrder([&] { return inputs.next(); }, [&](WorkItem item) { return solveItem(item, command); },
+                   consume, [&](const Progress& state) { progress.update(state); }, {command.jobs, 0});
     out.flush();
     progress.clear();
     err << summary.line(seconds) << "\n";
