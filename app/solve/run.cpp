@@ -74,18 +74,20 @@ struct Solved {
     std::string exportText;
 };
 
-// A file name from a label or a source: letters, digits, '.', '-' and '_' kept, the rest '_'.
+// Where an unlabelled position came from, as a name: "games-12" for line 12 of games.fen,
+// "stdin-3" for standard input, "fen" for --fen, a position file's own name.
+std::string sourceName(const std::string& source) {
+    if (source == "--fen") return "fen";
+    const auto colon = source.rfind(':');
+    if (colon == std::string::npos) return fileStem(source);
+    const std::string file = source.substr(0, colon);
+    return (file == "-" ? "stdin" : fileStem(file)) + "-" + source.substr(colon + 1);
+}
+
+// A file name from the label, or else the source: letters, digits, '.', '-' and '_' kept, the
+// rest '_', and never a hidden file.
 std::string exportBaseName(const PositionRecord& record) {
-    std::string base = record.label;
-    if (base.empty()) {
-        const auto colon = record.source.rfind(':');
-        base = record.source == "--fen" ? "fen"
-               : colon == std::string::npos
-                   ? fileStem(record.source)
-                   : (record.source.compare(0, colon, "-") == 0 ? "stdin"
-                                                                : fileStem(record.source.substr(0, colon))) +
-                         "-" + record.source.substr(colon + 1);
-    }
+    std::string base = record.label.empty() ? sourceName(record.source) : record.label;
     for (char& c : base) {
         const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                           c == '.' || c == '-' || c == '_';
