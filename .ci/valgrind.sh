@@ -11,8 +11,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VALGRIND_BUILD:-$root/build-valgrind-ci}
 
+# The shared C++ runtime, whose operator new and delete memcheck replaces and pairs up.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDVOJTAZKA_TESTS=OFF \
-  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DDVOJTAZKA_STATIC_RUNTIME=OFF
 cmake --build "$build" -j "${VALGRIND_JOBS:-4}" --target dvojtazka
 program=$build/dvojtazka
 
