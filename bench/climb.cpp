@@ -1,5 +1,5 @@
 // dvojtazka-climb --side white|black [--seed N] [--iterations N] [--seconds S] [--start FILE]
-//                 [--out FOLDER] [--max-ms M]
+//                 [--out FOLDER] [--max-ms M] [--verdict mates|uncertain|no-mate]
 //
 // Looks for boards that are slow for the program's search: a hill climb that mutates a board
 // (moves, swaps, adds, removes, retypes and recolours pieces), keeps every change that makes
@@ -46,10 +46,18 @@ struct Options {
     std::string start;
     std::string out = "climbed";
     double maxMs = 0;  // 0: no limit
+    int verdict = -1;  // the one verdict a kept board must have; -1: any
 };
 
 enum Verdict { Mates, Uncertain, NoMate, VerdictCount };
 constexpr std::array<const char*, VerdictCount> verdictNames = {"mates", "uncertain", "no-mate"};
+
+std::optional<Verdict> verdictNamed(std::string_view name) {
+    for (int v = 0; v < VerdictCount; ++v) {
+        if (name == verdictNames[static_cast<std::size_t>(v)]) return static_cast<Verdict>(v);
+    }
+    return std::nullopt;
+}
 
 struct Candidate {
     Board board{};
@@ -245,6 +253,10 @@ std::optional<Options> parse(int argc, char** argv) {
             options.seconds = std::strtod(seconds->c_str(), &end);
         } else if (auto maxMs = valueOf(argument, "--max-ms=")) {
             options.maxMs = std::strtod(maxMs->c_str(), &end);
+        } else if (auto verdict = valueOf(argument, "--verdict=")) {
+            const auto named = verdictNamed(*verdict);
+            if (!named) return std::nullopt;
+            options.verdict = *named;
         } else if (auto start = valueOf(argument, "--start=")) {
             options.start = *start;
         } else if (auto out = valueOf(argument, "--out=")) {
@@ -261,7 +273,8 @@ std::optional<Options> parse(int argc, char** argv) {
 
 constexpr char Usage[] =
     "usage: dvojtazka-climb --side=white|black [--seed=N] [--iterations=N] [--seconds=S]\n"
-    "                       [--start=FILE] [--out=FOLDER] [--max-ms=M]\n";
+    "                       [--start=FILE] [--out=FOLDER] [--max-ms=M]\n"
+    "                       [--verdict=mates|uncertain|no-mate]\n";
 
 constexpr int RandomPieces = 24;
 constexpr int Confirmations = 3;  // timed searches of a candidate that looks slower
@@ -331,12 +344,16 @@ int main(int argc, char** argv) {
         candidate.board = mutator.mutate(kept.board, side);
         candidate.cost = timeSearch(candidate.board, side, candidate.verdict);
         ++timedVerdicts[candidate.verdict];
-        if (candidate.cost <= kept.cost) continue;
-        for (int i = 1; i < Confirmations && candidate.cost > kept.cost; ++i) {
+        // A start of another verdict is left for the first candidate that has the one asked for.
+        const bool wanted = options.verdict < 0 || candidate.verdict == options.verdict;
+        const bool keptWanted = options.verdict < 0 || kept.verdict == options.verdict;
+        if (!wanted) continue;
+        if (keptWanted && candidate.cost <= kept.cost) continue;
+        for (int i = 1; keptWanted && i < Confirmations && candidate.cost > kept.cost; ++i) {
             refine(candidate, side);
             refine(kept, side);
         }
-        if (candidate.cost <= kept.cost) continue;
+        if (keptWanted && candidate.cost <= kept.cost) continue;
         if (options.maxMs > 0 && 1e3 * candidate.cost > options.maxMs) continue;
         kept = candidate;
         ++keptVerdicts[kept.verdict];
