@@ -7,7 +7,9 @@
 #   REPS     repetitions of every benchmark; the summary keeps the best CPU time (default: 1)
 #   BUILD    the Release build folder (default: build-rel)
 #
-# The full JSON of the run is left in $BUILD/bench-result.json.
+# The full JSON of the run is left in $BUILD/bench-result.json, each position's best times in
+# $BUILD/bench-times.csv; the growth of the fast time against the literal one (bench/growth.py)
+# ends the summary.
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,8 +26,9 @@ cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/nul
 cmake --build "$build" --target dvojtazka-bench >/dev/null
 
 result=$build/bench-result.json
+times=$build/bench-times.csv
 taskset -c "$core" "$build/bench/dvojtazka-bench" "$folder" --benchmark_repetitions="$reps" \
-  --benchmark_out="$result" --benchmark_out_format=json "$@" >&2
+  --benchmark_out="$result" --benchmark_out_format=json --times_out="$times" "$@" >&2
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
 echo "machine: $(nproc) cores, $cpu; run pinned to core $core, best of $reps"
@@ -74,11 +77,13 @@ for group, pair in pairs.items():
         f = seconds(fast, fast["cpu_time"]) if fast else None
         rows.append((group, l, f, ""))
 
-print(f"{'benchmark':<36} {'literal':>10} {'fast':>10} {'ratio':>8}")
+width = max([36] + [len(row[0]) for row in rows])
+print(f"{'benchmark':<{width}} {'literal':>10} {'fast':>10} {'ratio':>8}")
 for name, l, f, note in rows:
     ratio = f"{l / f:.0f}x" if l and f else "-"
-    print(f"{name:<36} {show(l) if l else '-':>10} {show(f) if f else '-':>10} {ratio:>8}  {note}".rstrip())
+    print(f"{name:<{width}} {show(l) if l else '-':>10} {show(f) if f else '-':>10} {ratio:>8}  {note}".rstrip())
 for error in errors:
     print("ERROR " + error)
 sys.exit(1 if errors else 0)
 EOF
+python3 "$source_dir/bench/growth.py" "$times"
