@@ -1,6 +1,7 @@
 # Thin wrapper over CMake: `make run` builds the program and runs it in examples/,
 # `make test` builds and runs every test, `make bench` times the search on examples/.
 # Each configuration is a preset of CMakePresets.json; the folders here may override its own.
+# dvojtazka-solve needs nlohmann/json; `make test` and `make windows` install it when missing.
 BUILD ?= build
 TEST_BUILD ?= build-test
 WINDOWS_BUILD ?= build-windows
@@ -18,6 +19,7 @@ run: all
 	cd examples && ../$(BUILD)/dvojtazka
 
 test:
+	bash .ci/json_library.sh
 	cmake --preset test -B $(TEST_BUILD) $(CMAKE_FLAGS)
 	cmake --build $(TEST_BUILD)
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $$(nproc)
@@ -29,6 +31,7 @@ bench:
 
 # A static dvojtazka.exe, cross-built with MinGW-w64.
 windows:
+	bash .ci/json_library.sh
 	cmake --preset windows -B $(WINDOWS_BUILD) $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD)
 

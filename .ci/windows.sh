@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The Windows leg: cross-builds a static dvojtazka.exe with MinGW-w64 (warnings as errors, the
-# windows preset) and runs every end-to-end case on it under Wine, the launcher the preset sets,
+# The Windows leg: cross-builds static dvojtazka.exe and dvojtazka-solve.exe with MinGW-w64 (warnings as errors, the
+# windows preset) and runs every end-to-end case on them under Wine, the launcher the preset sets,
 # expecting the console's CRLF line ends. The cases that only Linux can pass are reported as
 # skipped with their reason, and the Windows-only cases of tests/windows/ run too (both listed in
 # tests/e2e/e2e.cmake). Installs the cross compiler and Wine from Debian first when they are
@@ -21,6 +21,7 @@ took() { printf '%s: %d s\n' "$1" "$((SECONDS - $2))"; }
 
 step "tools"
 start=$SECONDS
+bash .ci/json_library.sh
 missing=()
 command -v "$compiler" >/dev/null || missing+=(g++-mingw-w64-x86-64-posix)
 { command -v wine && command -v wineserver && command -v wineboot; } >/dev/null || missing+=(wine wine64)
@@ -39,14 +40,17 @@ start=$SECONDS
 cmake --preset windows -B "$build" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$build"
 exe=$build/dvojtazka.exe
+solveExe=$build/dvojtazka-solve.exe
 # Only Windows' own DLLs may be imported: a MinGW runtime DLL would have to ship with the .exe.
-imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
-echo "imports: $(echo $imports)"
-foreign=$(grep -viE '^(kernel32|msvcrt|ucrtbase|user32|advapi32|api-ms-win-.*)\.dll$' <<<"$imports" || true)
-if [ -n "$foreign" ]; then
-  echo "dvojtazka.exe needs DLLs that Windows does not have: $(echo $foreign)" >&2
-  exit 1
-fi
+for program in "$exe" "$solveExe"; do
+  imports=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p')
+  echo "$(basename "$program") imports: $(echo $imports)"
+  foreign=$(grep -viE '^(kernel32|msvcrt|ucrtbase|user32|advapi32|api-ms-win-.*)\.dll$' <<<"$imports" || true)
+  if [ -n "$foreign" ]; then
+    echo "$(basename "$program") needs DLLs that Windows does not have: $(echo $foreign)" >&2
+    exit 1
+  fi
+done
 took "cross-build" "$start"
 
 # Wine keeps its state in a prefix of its own inside the build folder; Mono and Gecko are never

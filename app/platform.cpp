@@ -94,3 +94,12 @@ std::vector<std::string> listPositionFiles() {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+bool standardErrorIsTerminal() {
+#ifdef _WIN32
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+#else
+    return isatty(STDERR_FILENO) == 1;
+#endif
+}

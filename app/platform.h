@@ -14,3 +14,6 @@ bool matchesPositionPattern(const std::string& name);
 
 // Whether standard output is a terminal (a console on Windows) rather than a file or a pipe.
 bool standardOutputIsTerminal();
+
+// Whether standard error is a terminal, where a progress line that rewrites itself belongs.
+bool standardErrorIsTerminal();

@@ -1,0 +1,106 @@
+#include "app/solve/command_line.h"
+
+#include <charconv>
+#include <optional>
+
+namespace {
+
+// A whole decimal number from `low` up to a bound that no sensible run exceeds.
+std::optional<int> parseCount(const std::string& text, int low) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || value < low || value > 100000) return std::nullopt;
+    return value;
+}
+
+ParsedCommand badUsage(std::string error) {
+    ParsedCommand parsed;
+    parsed.action = ParsedCommand::Action::BadUsage;
+    parsed.error = std::move(error);
+    return parsed;
+}
+
+}  // namespace
+
+std::string usageText() {
+    return "usage: dvojtazka-solve [OPTIONS] INPUT...\n"
+           "Solves two-move chess problems: keys, threats, variations, tries and soundness.\n"
+           "INPUT is a position file, a file of FEN or EPD lines (*.fen, *.epd), a folder\n"
+           "(its *.txt, *.fen and *.epd entries), or - for FEN or EPD lines on standard input.\n"
+           "  --fen FEN       solve one position given as FEN\n"
+           "  --json          one JSON object per position (JSON Lines)\n"
+           "  --tries N       show tries refuted by at most N replies (default 1; 0: none)\n"
+           "  --set-play      show Black's set play\n"
+           "  --all           show every defence after the key, not only those that stop the threat\n"
+           "  --pieces KQRBN  letters for king, queen, rook, bishop, knight (KDVSJ: Czech)\n"
+           "  --no-diagram    leave out the board diagram\n"
+           "  --jobs N        solve on N threads (default: every core)\n"
+           "  --export DIR    also write each position as a position file into DIR\n"
+           "  --help          show this text\n"
+           "  --version       show the version\n"
+           "Exit status: 0 all solved, 1 some input could not be read, 2 bad usage.\n";
+}
+
+ParsedCommand parseCommandLine(const std::vector<std::string>& arguments) {
+    ParsedCommand parsed;
+    parsed.action = ParsedCommand::Action::Solve;
+    SolveCommand& command = parsed.command;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument == "-" || argument.rfind("--", 0) != 0) {
+            command.inputs.push_back({argument, std::nullopt});
+            continue;
+        }
+        // Options that take a value: the next argument.
+        const auto value = [&]() -> const std::string* {
+            return i + 1 < arguments.size() ? &arguments[++i] : nullptr;
+        };
+        if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "--help") {
+            parsed.action = ParsedCommand::Action::Help;
+            return parsed;
+        } else if (argument == "--version") {
+            parsed.action = ParsedCommand::Action::Version;
+            return parsed;
+        } else if (argument == "--json") {
+            command.json = true;
+        } else if (argument == "--set-play") {
+            command.solve.setPlay = true;
+        } else if (argument == "--all") {
+            command.solve.allDefences = true;
+        } else if (argument == "--no-diagram") {
+            command.diagram = false;
+        } else if (argument == "--tries" || argument == "--jobs") {
+            const std::string* text = value();
+            if (!text) return badUsage(argument + " needs a number");
+            const auto count = parseCount(*text, argument == "--tries" ? 0 : 1);
+            if (!count) return badUsage(argument + ": not a valid number: " + *text);
+            if (argument == "--tries") {
+                command.solve.maxRefutations = *count;
+            } else {
+                command.jobs = static_cast<unsigned>(*count);
+            }
+        } else if (argument == "--pieces") {
+            const std::string* text = value();
+            if (!text) return badUsage("--pieces needs five letters");
+            const auto letters = parsePieceLetters(*text);
+            if (!letters) return badUsage("--pieces: expected five different capital letters, got " + *text);
+            command.letters = *letters;
+        } else if (argument == "--fen") {
+            const std::string* text = value();
+            if (!text) return badUsage("--fen needs a position");
+            command.inputs.push_back({"--fen", WorkItem{WorkItem::Kind::FenLine, "--fen", *text}});
+        } else if (argument == "--export") {
+            const std::string* text = value();
+            if (!text || text->empty()) return badUsage("--export needs a folder");
+            command.exportFolder = *text;
+        } else {
+            return badUsage("unknown option " + argument);
+        }
+    }
+    if (command.inputs.empty()) return badUsage("no input given");
+    return parsed;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "model/problem.h"
+#include "notation/notation.h"
+#include "solution/solution.h"
+
+// What is known of a position besides its board: where it came from and how to name it.
+struct PositionRecord {
+    std::string source;     // file, or file:LINE for a line
+    std::string label;      // EPD id, a position file's name without extension, or empty
+    std::string fen;
+    std::string rulesNote;  // empty unless the input asked for castling or en passant
+};
+
+struct TextLayout {
+    PieceLetters letters;
+    bool diagram = true;
+};
+
+// The solution as problemists print it, ending with a blank line. `problem` holds the position
+// solved; it is left as it was.
+std::string textReport(Problem& problem, const PositionRecord& record, const Solution& solution,
+                       const TextLayout& layout);
+
+// One JSON object and a line end.
+std::string jsonReport(const PositionRecord& record, const Solution& solution);
+std::string jsonError(const std::string& source, const std::string& message);

@@ -1,0 +1,132 @@
+#include "solution/solution.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "solution/rules_access.h"
+#include "solution/tree.h"
+
+namespace {
+
+// A copy of the position with its own board, prepared as the solving cycle prepares one.
+std::unique_ptr<Problem> freshCopy(const Problem& problem) {
+    auto copy = std::make_unique<Problem>();
+    std::copy_n(problem.board.get(), CellCount, copy->board.get());
+    copy->firstSide = problem.firstSide;
+    return copy;
+}
+
+template <class Rules>
+Verdict verdictWith(const Problem& problem) {
+    const auto copy = freshCopy(problem);
+    copy->uncertain = 0;
+    if (Rules::searchMate(*copy, copy->firstSide, 1)) return Verdict::Mate;
+    return copy->uncertain != 0 ? Verdict::Uncertain : Verdict::No;
+}
+
+template <class Rules>
+Solution solveWith(Problem& problem, const SolveOptions& options) {
+    const auto copy = freshCopy(problem);
+    Solution solution = solution_detail::Tree<Rules>(*copy, options).build();
+    solution.verdict = verdictWith<Rules>(problem);
+    return solution;
+}
+
+// Promotions sort by the letter coordinates give them: b, n, q, r.
+int promotionRank(const Move& move) {
+    if (move.placed == move.moved) return 0;
+    switch (pieceType(move.placed)) {
+        case Bishop:
+            return 1;
+        case Knight:
+            return 2;
+        case Queen:
+            return 3;
+        default:
+            return 4;
+    }
+}
+
+bool sameMoves(const std::vector<Move>& a, const std::vector<Move>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameSquaresAndPiece);
+}
+
+bool sameVariations(const std::vector<Variation>& a, const std::vector<Variation>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Variation& x, const Variation& y) {
+        return sameSquaresAndPiece(x.defence, y.defence) && sameMoves(x.mates, y.mates);
+    });
+}
+
+bool sameKeys(const KeySolution& a, const KeySolution& b) {
+    return sameSquaresAndPiece(a.key, b.key) && a.threat.has_value() == b.threat.has_value() &&
+           (!a.threat || sameMoves(*a.threat, *b.threat)) && sameVariations(a.variations, b.variations);
+}
+
+}  // namespace
+
+bool sameSolution(const Solution& a, const Solution& b) {
+    const auto sameTries = [](const Try& x, const Try& y) {
+        return sameSquaresAndPiece(x.move, y.move) && sameMoves(x.refutations, y.refutations);
+    };
+    const auto sameDefences = [](const BlackDefence& x, const BlackDefence& y) {
+        return sameSquaresAndPiece(x.defence, y.defence) && sameMoves(x.keys, y.keys) && sameMoves(x.shortMates, y.shortMates);
+    };
+    return a.toMove == b.toMove && a.status == b.status && a.verdict == b.verdict &&
+           sameMoves(a.shortMates, b.shortMates) &&
+           std::equal(a.solutions.begin(), a.solutions.end(), b.solutions.begin(), b.solutions.end(), sameKeys) &&
+           std::equal(a.tries.begin(), a.tries.end(), b.tries.begin(), b.tries.end(), sameTries) &&
+           a.setPlay.has_value() == b.setPlay.has_value() && (!a.setPlay || sameVariations(*a.setPlay, *b.setPlay)) &&
+           std::equal(a.defences.begin(), a.defences.end(), b.defences.begin(), b.defences.end(), sameDefences) &&
+           sameMoves(a.failingDefences, b.failingDefences);
+}
+
+Solution solveProblem(Problem& problem, const SolveOptions& options) { return solveWith<FastRules>(problem, options); }
+
+Solution solveProblemLiterally(Problem& problem, const SolveOptions& options) {
+    return solveWith<LiteralRules>(problem, options);
+}
+
+Verdict verdictOf(const Problem& problem) { return verdictWith<FastRules>(problem); }
+
+bool moveBefore(const Move& a, const Move& b) {
+    // Ranks count up from row 7, so a higher row is a lower rank.
+    const auto key = [](const Move& m) {
+        return std::make_tuple(m.fromCol, -m.fromRow, m.toCol, -m.toRow, promotionRank(m));
+    };
+    return key(a) < key(b);
+}
+
+bool sameSquaresAndPiece(const Move& a, const Move& b) {
+    return a.fromRow == b.fromRow && a.fromCol == b.fromCol && a.toRow == b.toRow && a.toCol == b.toCol &&
+           a.placed == b.placed;
+}
+
+const char* statusName(SolutionStatus status) {
+    switch (status) {
+        case SolutionStatus::Sound:
+            return "sound";
+        case SolutionStatus::Cooked:
+            return "cooked";
+        case SolutionStatus::Short:
+            return "short";
+        case SolutionStatus::Unsolved:
+            return "unsolved";
+        case SolutionStatus::Holds:
+            return "holds";
+        case SolutionStatus::Fails:
+            return "fails";
+    }
+    return "";
+}
+
+const char* verdictName(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::Mate:
+            return "mate";
+        case Verdict::Uncertain:
+            return "uncertain";
+        case Verdict::No:
+            return "no";
+    }
+    return "";
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "model/problem.h"
+
+// The solution of a two-mover as problemists state it. Every list of moves is sorted in the order
+// of their coordinates (moveBefore), and lists of {defence, ...} by their defence.
+
+// A Black move and every White move that mates after it; two or more mates are a dual.
+struct Variation {
+    Move defence;
+    std::vector<Move> mates;
+};
+
+struct KeySolution {
+    Move key;
+    // White's mates if Black could pass; empty for a zugzwang, none at all when the key checks.
+    std::optional<std::vector<Move>> threat;
+    std::vector<Variation> variations;
+};
+
+// A first move that fails only to a few Black replies.
+struct Try {
+    Move move;
+    std::vector<Move> refutations;
+};
+
+// Black to move: one Black move, and how White mates after it.
+struct BlackDefence {
+    Move defence;
+    std::vector<Move> keys;
+    std::vector<Move> shortMates;
+};
+
+enum class SolutionStatus { Sound, Cooked, Short, Unsolved, Holds, Fails };
+// What dvojtazka says about the same position.
+enum class Verdict { Mate, Uncertain, No };
+
+struct SolveOptions {
+    int maxRefutations = 1;     // tries refuted by at most this many replies; 0 lists none
+    bool setPlay = false;
+    bool allDefences = false;   // every variation, not only the defences that stop the threat
+};
+
+struct Solution {
+    int toMove = White;
+    SolutionStatus status = SolutionStatus::Unsolved;
+    Verdict verdict = Verdict::No;
+    // White to move.
+    std::vector<Move> shortMates;
+    std::vector<KeySolution> solutions;
+    std::vector<Try> tries;
+    std::optional<std::vector<Variation>> setPlay;  // only when asked for
+    // Black to move.
+    std::vector<BlackDefence> defences;
+    std::vector<Move> failingDefences;  // the Black moves after which White has no mate in two
+};
+
+// The solution of `problem` (board and firstSide; the board is left as it was), with the fast
+// rules, and the same tree built with the literal rules, the reference for the fast one, whose
+// verdict comes from the literal search.
+Solution solveProblem(Problem& problem, const SolveOptions& options);
+Solution solveProblemLiterally(Problem& problem, const SolveOptions& options);
+
+// dvojtazka's verdict for the position, from its own search on a fresh copy of the board.
+Verdict verdictOf(const Problem& problem);
+
+// Whether two solutions say the same, move for move.
+bool sameSolution(const Solution& a, const Solution& b);
+
+// The coordinate order: from file, from rank, to file, to rank, then the promoted piece's letter.
+bool moveBefore(const Move& a, const Move& b);
+// The same move: squares and the piece it leaves.
+bool sameSquaresAndPiece(const Move& a, const Move& b);
+
+const char* statusName(SolutionStatus status);
+const char* verdictName(Verdict verdict);

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/solve/command_line.h"
+#include "app/solve/run.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+const struct {
+    std::vector<std::string> arguments;
+    ParsedCommand::Action action;
+    const char* error;  // part of the message for bad usage
+} commandCases[] = {
+    {{"a.txt"}, ParsedCommand::Action::Solve, ""},
+    {{"--json", "--tries", "0", "--jobs", "3", "-"}, ParsedCommand::Action::Solve, ""},
+    {{"--", "--json"}, ParsedCommand::Action::Solve, ""},
+    {{"a.txt", "--help"}, ParsedCommand::Action::Help, ""},
+    {{"--version", "--bogus"}, ParsedCommand::Action::Version, ""},
+    {{}, ParsedCommand::Action::BadUsage, "no input given"},
+    {{"--json"}, ParsedCommand::Action::BadUsage, "no input given"},
+    {{"--bogus", "a.txt"}, ParsedCommand::Action::BadUsage, "unknown option --bogus"},
+    {{"a.txt", "--tries"}, ParsedCommand::Action::BadUsage, "--tries needs a number"},
+    {{"--tries", "-1", "a.txt"}, ParsedCommand::Action::BadUsage, "not a valid number: -1"},
+    {{"--tries", "2x", "a.txt"}, ParsedCommand::Action::BadUsage, "not a valid number: 2x"},
+    {{"--jobs", "0", "a.txt"}, ParsedCommand::Action::BadUsage, "not a valid number: 0"},
+    {{"--pieces", "KDVS", "a.txt"}, ParsedCommand::Action::BadUsage, "five different capital letters"},
+    {{"--pieces", "KKVSJ", "a.txt"}, ParsedCommand::Action::BadUsage, "five different capital letters"},
+    {{"--export", "", "a.txt"}, ParsedCommand::Action::BadUsage, "--export needs a folder"},
+    {{"--fen"}, ParsedCommand::Action::BadUsage, "--fen needs a position"},
+};
+
+TEST(SolveCommandLine, ReadsOptionsAndRejectsBadUsage) {
+    for (const auto& c : commandCases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const ParsedCommand parsed = parseCommandLine(c.arguments);
+        EXPECT_EQ(parsed.action, c.action);
+        EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
+    }
+}
+
+TEST(SolveCommandLine, KeepsInputsInOrderWithTheirOptions) {
+    const ParsedCommand parsed = parseCommandLine(
+        {"b.fen", "--fen", "8/8/8/8/8/8/8/K1k5 w", "--all", "--set-play", "--pieces", "KDTLS", "--no-diagram", "-"});
+    ASSERT_EQ(parsed.action, ParsedCommand::Action::Solve);
+    const SolveCommand& command = parsed.command;
+    ASSERT_EQ(command.inputs.size(), 3u);
+    EXPECT_EQ(command.inputs[0].path, "b.fen");
+    ASSERT_TRUE(command.inputs[1].ready);
+    EXPECT_EQ(command.inputs[1].ready->text, "8/8/8/8/8/8/8/K1k5 w");
+    EXPECT_EQ(command.inputs[2].path, "-");
+    EXPECT_TRUE(command.solve.allDefences);
+    EXPECT_TRUE(command.solve.setPlay);
+    EXPECT_FALSE(command.diagram);
+    EXPECT_EQ(command.letters.of(Rook), 'T');
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// Each position lands in a file of its own, named by its label or where it came from, and reads
+// back as the position solved.
+TEST(SolveExport, WritesEachPositionAsAPositionFile) {
+    TempFolder folder;
+    const std::string exportFolder = folder.path("out");
+    const std::string lines = "4k3/8/3K4/8/8/8/8/2R5 w - - id \"a/b c\";\n"
+                              "4k3/8/3K4/8/8/8/8/2R5 w - - id \"a/b c\";\n"
+                              "k7/8/1K6/8/8/8/8/7R b\n";
+    ParsedCommand parsed = parseCommandLine({"--json", "--export", exportFolder, "-", "--fen", "7k/8/6K1/8/8/8/8/1Q6 w"});
+    ASSERT_EQ(parsed.action, ParsedCommand::Action::Solve);
+    parsed.command.jobs = 2;
+    std::istringstream in(lines);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runSolveCommand(parsed.command, in, out, err, false), 0) << err.str();
+
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(exportFolder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a_b_c-2.txt", "a_b_c.txt", "fen.txt", "stdin-3.txt"}));
+
+    // Solving the exported files gives the same reports but for their source and label.
+    ParsedCommand again = parseCommandLine({"--json", exportFolder});
+    std::istringstream none;
+    std::ostringstream reread;
+    EXPECT_EQ(runSolveCommand(again.command, none, reread, err, false), 0) << err.str();
+    const auto withoutNames = [](const std::string& report) {
+        std::vector<std::string> kept;
+        std::istringstream records(report);
+        for (std::string line; std::getline(records, line);) kept.push_back(line.substr(line.find("\"fen\":")));
+        std::sort(kept.begin(), kept.end());
+        return kept;
+    };
+    EXPECT_EQ(withoutNames(reread.str()), withoutNames(out.str()));
+    EXPECT_NE(readFile(std::filesystem::path(exportFolder) / "a_b_c.txt").find("a/b c"), std::string::npos);
+}
+
+}  // namespace

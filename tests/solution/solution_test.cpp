@@ -1,0 +1,272 @@
+#include "solution/solution.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "rules/literal_rules.h"
+#include "rules/move_list.h"
+#include "rules/position_status.h"
+#include "search/literal_search.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+std::string text(const Move& move) {
+    std::string out;
+    out += static_cast<char>('a' + move.fromCol);
+    out += static_cast<char>('8' - move.fromRow);
+    out += static_cast<char>('a' + move.toCol);
+    out += static_cast<char>('8' - move.toRow);
+    if (move.placed != move.moved) out += "?rnbq"[pieceType(move.placed)];
+    return out;
+}
+
+std::string text(const std::vector<Move>& moves) {
+    std::string out = "[";
+    for (const Move& move : moves) {
+        if (out.size() > 1) out += ' ';
+        out += text(move);
+    }
+    return out + "]";
+}
+
+std::string text(const std::vector<Variation>& variations) {
+    std::string out;
+    for (const Variation& variation : variations) {
+        out += ' ';
+        out += text(variation.defence);
+        out += text(variation.mates);
+    }
+    return out;
+}
+
+// Everything a solution says, one item a line, so that a difference shows where it is.
+std::string describe(const Solution& solution) {
+    std::ostringstream out;
+    out << "status " << statusName(solution.status) << ", verdict " << verdictName(solution.verdict) << "\n";
+    out << "short " << text(solution.shortMates) << "\n";
+    for (const KeySolution& key : solution.solutions) {
+        out << "key " << text(key.key) << " threat " << (key.threat ? text(*key.threat) : "check") << ":"
+            << text(key.variations) << "\n";
+    }
+    for (const Try& attempt : solution.tries) out << "try " << text(attempt.move) << text(attempt.refutations) << "\n";
+    if (solution.setPlay) out << "set" << text(*solution.setPlay) << "\n";
+    for (const BlackDefence& defence : solution.defences) {
+        out << "defence " << text(defence.defence) << " keys " << text(defence.keys) << " short "
+            << text(defence.shortMates) << "\n";
+    }
+    out << "failing " << text(solution.failingDefences) << "\n";
+    return out.str();
+}
+
+std::vector<Move> keysOf(const Solution& solution) {
+    std::vector<Move> keys;
+    for (const KeySolution& key : solution.solutions) keys.push_back(key.key);
+    return keys;
+}
+
+// Keys and short mates found the plain way: every legal first move, then the literal search of
+// Black's replies with one White move left.
+struct FirstMoves {
+    std::vector<Move> keys;
+    std::vector<Move> shortMates;
+};
+
+FirstMoves literalFirstMoves(Problem& problem) {
+    FirstMoves found;
+    auto moves = problem.generateMoves(White);
+    while (!moves->isEmpty()) {
+        const auto move = moves->popFront();
+        problem.makeMove(*move);
+        if (!literalIsInCheck(problem, White)) {
+            const PositionStatus black = literalPositionStatus(problem, Black);
+            if (black == Checkmate) found.shortMates.push_back(*move);
+            if (black == Playable && literalSearchMate(problem, Black, 0)) found.keys.push_back(*move);
+        }
+        problem.unmakeMove(*move);
+    }
+    std::sort(found.keys.begin(), found.keys.end(), moveBefore);
+    std::sort(found.shortMates.begin(), found.shortMates.end(), moveBefore);
+    return found;
+}
+
+// How many legal replies Black has, counted from the generated moves.
+std::size_t legalReplyCount(Problem& problem) {
+    std::size_t count = 0;
+    auto moves = problem.generateMoves(Black);
+    while (!moves->isEmpty()) {
+        const auto move = moves->popFront();
+        problem.makeMove(*move);
+        if (!literalIsInCheck(problem, Black)) ++count;
+        problem.unmakeMove(*move);
+    }
+    return count;
+}
+
+std::vector<std::filesystem::path> corpusFiles() {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(CORPUS_DIR, error)) {
+        if (entry.path().extension() == ".txt") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(Solution, KeysAndShortMatesMatchTheLiteralSearchOnTheCorpus) {
+    const auto files = corpusFiles();
+    if (files.empty()) GTEST_SKIP() << "no corpus at " << CORPUS_DIR;
+#ifdef NDEBUG
+    constexpr std::size_t Stride = 1;
+#else
+    // The literal search is slow unoptimised; a fixed sample keeps the Debug run short.
+    constexpr std::size_t Stride = 64;
+#endif
+    int whiteToMove = 0;
+    for (std::size_t i = 0; i < files.size(); i += Stride) {
+        SCOPED_TRACE(files[i].filename().string());
+        auto problem = std::make_unique<Problem>();
+        std::ostringstream echo;
+        ASSERT_FALSE(problem->prepare(files[i].string(), echo));
+        const Solution solution = solveProblem(*problem, SolveOptions{});
+        const bool mates = problem->searchMate(problem->firstSide, 1);
+        if (problem->firstSide == Black) {
+            EXPECT_EQ(solution.status == SolutionStatus::Holds, mates);
+            continue;
+        }
+        ++whiteToMove;
+        const FirstMoves expected = literalFirstMoves(*problem);
+        EXPECT_EQ(text(keysOf(solution)), text(expected.keys));
+        EXPECT_EQ(text(solution.shortMates), text(expected.shortMates));
+        EXPECT_EQ(solution.verdict == Verdict::Mate, mates);
+        EXPECT_EQ(mates, !expected.keys.empty() || !expected.shortMates.empty());
+    }
+    EXPECT_GT(whiteToMove, 0);
+}
+
+// Small boards where every part of the tree has something to show; the fast rules and the
+// literal ones must build the same tree on each.
+const struct {
+    const char* name;
+    const char* placement;
+    int side;
+} treeCases[] = {
+    {"rook and king, zugzwang", "4k3/8/3K4/8/8/8/8/2R5", White},
+    {"queen mates at once or in two", "7k/8/6K1/8/8/8/8/Q7", White},
+    {"promotion and underpromotion", "k7/2P5/1K6/8/8/8/8/8", White},
+    {"black pieces to defend", "r3k2r/8/8/8/8/8/8/R3K2R", White},
+    {"knights and a pawn", "7k/5N2/6KP/8/8/8/3n4/8", White},
+    {"black to move, every move allows a mate", "k7/8/1K6/8/8/8/8/7R", Black},
+    {"black to move, some moves hold", "6k1/8/6K1/8/8/8/8/1R5r", Black},
+    {"stalemated black to move", "k7/2Q5/1K6/8/8/8/8/8", Black},
+};
+
+TEST(Solution, FastAndLiteralRulesBuildTheSameTree) {
+    for (const auto& c : treeCases) {
+        SCOPED_TRACE(c.name);
+        for (const SolveOptions& options : {SolveOptions{}, SolveOptions{3, true, true}, SolveOptions{0, true, false}}) {
+            auto problem = problemFromFen(c.placement, c.side);
+            const Solution fast = solveProblem(*problem, options);
+            const Solution literal = solveProblemLiterally(*problem, options);
+            EXPECT_EQ(describe(fast), describe(literal));
+        }
+    }
+}
+
+// Kf7 and Rg1 against Kh8: 1.Rg7 stalemates, 1.Rh1 mates. A stalemate is a draw, so 1.Rg7 is
+// neither a key nor a try, however many refutations a try may have.
+TEST(Solution, AStalematingFirstMoveIsNoKeyAndNoTry) {
+    auto problem = problemFromFen("7k/5K2/8/8/8/8/8/6R1", White);
+    const Solution solution = solveProblem(*problem, SolveOptions{100, false, false});
+    const auto isStalemating = [](const Move& move) { return text(move) == "g1g7"; };
+    EXPECT_EQ(text(solution.shortMates), "[g1h1]");
+    EXPECT_TRUE(std::none_of(solution.solutions.begin(), solution.solutions.end(),
+                             [&](const KeySolution& key) { return isStalemating(key.key); }));
+    EXPECT_TRUE(std::none_of(solution.tries.begin(), solution.tries.end(),
+                             [&](const Try& attempt) { return isStalemating(attempt.move); }));
+    EXPECT_FALSE(solution.tries.empty());
+}
+
+bool contains(const std::vector<Move>& moves, const Move& move) {
+    return std::any_of(moves.begin(), moves.end(), [&](const Move& other) { return sameSquaresAndPiece(move, other); });
+}
+
+// What a key's solution says about each defence, checked against the definitions on a sample of
+// the published problems: the threat is absent exactly when the key checks; by default only the
+// defences after which no threat move mates are shown, with --all every legal reply.
+TEST(Solution, ShowsTheDefencesThatStopTheThreat) {
+    const auto files = corpusFiles();
+    if (files.empty()) GTEST_SKIP() << "no corpus at " << CORPUS_DIR;
+    int keysSeen = 0;
+    for (std::size_t i = 0; i < files.size(); i += 8) {
+        SCOPED_TRACE(files[i].filename().string());
+        auto problem = std::make_unique<Problem>();
+        std::ostringstream echo;
+        ASSERT_FALSE(problem->prepare(files[i].string(), echo));
+        if (problem->firstSide != White) continue;
+        const Solution shown = solveProblem(*problem, SolveOptions{});
+        const Solution all = solveProblem(*problem, SolveOptions{1, false, true});
+        ASSERT_EQ(shown.solutions.size(), all.solutions.size());
+        for (std::size_t k = 0; k < all.solutions.size(); ++k) {
+            const KeySolution& key = all.solutions[k];
+            Move played = key.key;
+            problem->makeMove(played);
+            EXPECT_EQ(!key.threat.has_value(), literalIsInCheck(*problem, Black));
+            EXPECT_EQ(all.solutions[k].variations.size(), legalReplyCount(*problem));
+            problem->unmakeMove(played);
+            std::vector<Variation> expected;
+            for (const Variation& variation : key.variations) {
+                const bool stops = !key.threat || std::none_of(key.threat->begin(), key.threat->end(),
+                                                               [&](const Move& m) { return contains(variation.mates, m); });
+                if (stops) expected.push_back(variation);
+            }
+            EXPECT_EQ(text(shown.solutions[k].variations), text(expected));
+            ++keysSeen;
+        }
+    }
+    EXPECT_GT(keysSeen, 0);
+}
+
+// Random sparse boards: pins, discovered checks, promotions and captures of every kind, which the
+// fast rules' shortcuts must get right. Either side may be to move, and the side not to move may
+// stand in check, as a position file allows.
+TEST(Solution, FastAndLiteralRulesAgreeOnRandomBoards) {
+    std::mt19937 random(20261220);
+    const int pieces[] = {pieceCode(Queen, White), pieceCode(Rook, White), pieceCode(Bishop, White),
+                          pieceCode(Knight, White), pieceCode(Pawn, White), pieceCode(Queen, Black),
+                          pieceCode(Rook, Black),  pieceCode(Bishop, Black), pieceCode(Knight, Black),
+                          pieceCode(Pawn, Black)};
+#ifdef NDEBUG
+    constexpr int Boards = 400;
+#else
+    constexpr int Boards = 25;  // the literal tree is slow unoptimised
+#endif
+    for (int board = 0; board < Boards; ++board) {
+        auto problem = problemFromFen("8/8/8/8/8/8/8/8", static_cast<int>(random() % 2));
+        const auto place = [&](int code) {
+            for (;;) {
+                const int index = static_cast<int>(random() % CellCount);
+                const bool pawnRow = index < BoardSize || index >= CellCount - BoardSize;
+                if (problem->board[index] != Empty || (pieceType(code) == Pawn && pawnRow)) continue;
+                problem->board[index] = code;
+                return;
+            }
+        };
+        place(kingCode(White));
+        place(kingCode(Black));
+        const int count = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < count; ++i) place(pieces[random() % std::size(pieces)]);
+        SCOPED_TRACE(boardAsFen(*problem) + (problem->firstSide == White ? " w" : " b"));
+        const SolveOptions options{2, true, false};
+        EXPECT_EQ(describe(solveProblem(*problem, options)), describe(solveProblemLiterally(*problem, options)));
+        if (HasFailure()) return;
+    }
+}
+
+}  // namespace
