@@ -68,13 +68,44 @@ bool hasJustMated(Problem& problem, int side) {
 
 namespace {
 
-// Calls found(move) for each legal mating move of `side` until it returns true.
+// Every square whose occupant the move changes: its two, the castling rook's two, the square of
+// the pawn taken en passant.
+SquareSet touchedSquares(const Move& move) {
+    SquareSet touched = squareBit(cellIndex(move.fromRow, move.fromCol)) | squareBit(cellIndex(move.toRow, move.toCol));
+    switch (moveKind(move)) {
+        case MoveKind::Castle: {
+            const CastlingRook rook = castlingRook(move);
+            return touched | squareBit(cellIndex(move.toRow, rook.fromCol)) | squareBit(cellIndex(move.toRow, rook.toCol));
+        }
+        case MoveKind::EnPassant:
+            return touched | squareBit(cellIndex(move.fromRow, move.toCol));
+        case MoveKind::Normal:
+            break;
+    }
+    return touched;
+}
+
+// Calls found(move) for each legal mating move of `side` until it returns true. Each move is
+// played once: most give no check, and are dropped before their legality is asked. A king not in
+// check can only come into check by a move that changes a square on a line or a knight's jump
+// from it, so the others are not even played.
 template <class Found>
 bool forEachMate(Problem& problem, int side, const Found& found) {
-    return orthodox::forEachLegalMove(problem, side, [&](const Move& legal) {
-        Move move = legal;
+    const int defender = opponent(side);
+    const int defenderKing = kingSquare(problem, defender);
+    if (defenderKing < 0) return false;
+    const int king = kingSquare(problem, side);
+    const int* board = problem.board.get();
+    const bool alreadyInCheck = isAttacked(board, defenderKing, side);
+    const SquareSet reach = reachTables.lineOrJump[static_cast<std::size_t>(defenderKing)];
+    return orthodox::forEachPseudoLegalMove(problem, side, [&](const Move& generated) {
+        if (!alreadyInCheck && (touchedSquares(generated) & reach) == 0) return false;
+        Move move = generated;
         const OrthodoxState before = play(problem, move);
-        const bool mates = hasJustMated(problem, side);
+        const int at = pieceType(move.moved) == King ? cellIndex(move.toRow, move.toCol) : king;
+        // Only a position set up with the defender in check lets a move take its king.
+        const bool mates = move.captured != kingCode(defender) && isAttacked(board, defenderKing, side) &&
+                           (at < 0 || !isAttacked(board, at, defender)) && !hasLegalMove(problem, defender);
         undo(problem, move, before);
         return mates && found(move);
     });
