@@ -7,7 +7,7 @@
 
 // The orthodox rules through the same interface as FastRules (solution/rules_access.h): castling
 // and en passant as the problem's OrthodoxState allows them, every move played with the state.
-// The verdict stays dvojtazka's, from its own search with its own rules.
+// It has no mate search: the verdict stays dvojtazka's, from FastRules' search (solution.cpp).
 struct OrthodoxRules {
     template <class Visit>
     static void forEachLegalMove(Problem& problem, int side, const Visit& visit) {
@@ -28,7 +28,6 @@ struct OrthodoxRules {
     static std::vector<Move> mateInOneMoves(Problem& problem, int side) {
         return orthodox::mateInOneMoves(problem, side);
     }
-    static bool searchMate(Problem& problem, int side, int depth) { return problem.searchMate(side, depth); }
 
     static OrthodoxState play(Problem& problem, Move& move) { return orthodox::play(problem, move); }
     static void undo(Problem& problem, const Move& move, const OrthodoxState& before) {
