@@ -21,8 +21,8 @@ OrthodoxState play(Problem& problem, Move& move) {
     OrthodoxState& state = problem.orthodox;
     state.castling &= rightsKept[static_cast<std::size_t>(cellIndex(move.fromRow, move.fromCol))] &
                       rightsKept[static_cast<std::size_t>(cellIndex(move.toRow, move.toCol))];
-    const bool doubleStep = pieceType(move.moved) == Pawn && (move.toRow - move.fromRow == 2 ||
-                                                              move.fromRow - move.toRow == 2);
+    const bool doubleStep =
+        pieceType(move.moved) == Pawn && (move.toRow - move.fromRow == 2 || move.fromRow - move.toRow == 2);
     state.enPassant = doubleStep ? cellIndex((move.fromRow + move.toRow) / 2, move.fromCol) : -1;
     return before;
 }
@@ -71,11 +71,13 @@ namespace {
 // Every square whose occupant the move changes: its two, the castling rook's two, the square of
 // the pawn taken en passant.
 SquareSet touchedSquares(const Move& move) {
-    SquareSet touched = squareBit(cellIndex(move.fromRow, move.fromCol)) | squareBit(cellIndex(move.toRow, move.toCol));
+    const SquareSet touched =
+        squareBit(cellIndex(move.fromRow, move.fromCol)) | squareBit(cellIndex(move.toRow, move.toCol));
     switch (moveKind(move)) {
         case MoveKind::Castle: {
             const CastlingRook rook = castlingRook(move);
-            return touched | squareBit(cellIndex(move.toRow, rook.fromCol)) | squareBit(cellIndex(move.toRow, rook.toCol));
+            const int row = move.toRow;
+            return touched | squareBit(cellIndex(row, rook.fromCol)) | squareBit(cellIndex(row, rook.toCol));
         }
         case MoveKind::EnPassant:
             return touched | squareBit(cellIndex(move.fromRow, move.toCol));

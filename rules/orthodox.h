@@ -56,8 +56,8 @@ struct CastlingWing {
     unsigned whiteRight;
     int rookCol;
     int kingToCol;
-    int passedCol;    // the square the king crosses, which must not be attacked
-    int emptyFrom;    // the columns between king and rook
+    int passedCol;  // the square the king crosses, which must not be attacked
+    int emptyFrom;  // the columns between king and rook
     int emptyTo;
 };
 inline constexpr CastlingWing castlingWings[] = {
@@ -78,9 +78,12 @@ bool castlingMoves(const Problem& problem, int side, Visit& visit) {
     const int* board = problem.board.get();
     if (problem.cell(row, 4) != king || isAttacked(board, cellIndex(row, 4), opponent(side))) return false;
     for (const CastlingWing& wing : castlingWings) {
-        if ((rights & wing.whiteRight) == 0 || problem.cell(row, wing.rookCol) != pieceCode(Rook, side)) continue;
+        const bool rookAtHome = problem.cell(row, wing.rookCol) == pieceCode(Rook, side);
+        if ((rights & wing.whiteRight) == 0 || !rookAtHome) continue;
         bool empty = true;
-        for (int col = wing.emptyFrom; col <= wing.emptyTo; ++col) empty = empty && problem.cell(row, col) == Empty;
+        for (int col = wing.emptyFrom; col <= wing.emptyTo; ++col) {
+            empty = empty && problem.cell(row, col) == Empty;
+        }
         if (!empty || isAttacked(board, cellIndex(row, wing.passedCol), opponent(side))) continue;
         if (visit(Move{row, 4, row, wing.kingToCol, Empty, king, king})) return true;
     }
@@ -99,7 +102,8 @@ bool enPassantMoves(const Problem& problem, int side, Visit& visit) {
     if (row != (side == White ? 2 : 5)) return false;
     const int fromRow = row - pawnStep(side);
     const int pawn = pieceCode(Pawn, side);
-    if (problem.cell(row, col) != Empty || problem.cell(fromRow, col) != pieceCode(Pawn, opponent(side))) return false;
+    const bool passed = problem.cell(fromRow, col) == pieceCode(Pawn, opponent(side));
+    if (problem.cell(row, col) != Empty || !passed) return false;
     for (const int fromCol : {col - 1, col + 1}) {
         if (fromCol < 0 || fromCol >= BoardSize || problem.cell(fromRow, fromCol) != pawn) continue;
         if (visit(Move{fromRow, fromCol, row, col, Empty, pawn, pawn})) return true;

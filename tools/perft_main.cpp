@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
     std::uint64_t total = 0;
     for (const PerftEntry& entry : perftDivide(problem, problem.firstSide, depth, played)) {
         const Move& move = entry.move;
-        std::cout << move.fromRow << ' ' << move.fromCol << ' ' << move.toRow << ' ' << move.toCol
-                  << ' ' << move.placed << ' ' << entry.count << '\n';
+        std::cout << move.fromRow << ' ' << move.fromCol << ' ' << move.toRow << ' ' << move.toCol << ' '
+                  << move.placed << ' ' << entry.count << '\n';
         total += entry.count;
     }
     std::cout << "total " << total << lineEnd;

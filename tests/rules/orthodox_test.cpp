@@ -36,6 +36,15 @@ std::vector<std::string> legalCoordinates(Problem& problem, int side) {
     return moves;
 }
 
+// The mating moves of `side` in coordinates, by the orthodox rules or the program's own.
+std::vector<std::string> mateNames(Problem& problem, int side, RuleSet rules) {
+    std::vector<std::string> names;
+    const auto mates =
+        rules == RuleSet::Orthodox ? orthodox::mateInOneMoves(problem, side) : mateInOneMoves(problem, side);
+    for (const Move& mate : mates) names.push_back(coordinateMove(mate));
+    return names;
+}
+
 bool hasLegal(Problem& problem, int side, const std::string& coordinates) {
     for (const std::string& move : legalCoordinates(problem, side)) {
         if (move == coordinates) return true;
@@ -63,7 +72,8 @@ TEST(Orthodox, MatchesThePerftTables) {
         auto problem = fromFenLine(c.fen);
         const std::string before = toFen(*problem, problem->firstSide);
         for (std::size_t depth = 1; depth <= c.totals.size(); ++depth) {
-            EXPECT_EQ(countLegalSequences(*problem, problem->firstSide, static_cast<int>(depth), RuleSet::Orthodox),
+            const int plies = static_cast<int>(depth);
+            EXPECT_EQ(countLegalSequences(*problem, problem->firstSide, plies, RuleSet::Orthodox),
                       c.totals[depth - 1])
                 << "depth " << depth;
         }
@@ -73,7 +83,11 @@ TEST(Orthodox, MatchesThePerftTables) {
 
 // Castling as the rights and the board allow it, by the king's move in coordinates.
 TEST(Orthodox, CastlesOnlyWhereRightsAndBoardAllow) {
-    const struct { const char* fen; const char* move; bool legal; } cases[] = {
+    const struct {
+        const char* fen;
+        const char* move;
+        bool legal;
+    } cases[] = {
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", "e1g1", true},
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", "e1c1", true},
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq -", "e8g8", true},
@@ -104,7 +118,11 @@ TEST(Orthodox, CastlesOnlyWhereRightsAndBoardAllow) {
 }
 
 TEST(Orthodox, TakesEnPassantOnlyOnTheSquareJustPassed) {
-    const struct { const char* fen; const char* move; bool legal; } cases[] = {
+    const struct {
+        const char* fen;
+        const char* move;
+        bool legal;
+    } cases[] = {
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d6", "e5d6", true},
         {"4k3/8/8/3pP3/8/8/8/4K3 w - -", "e5d6", false},
         {"4k3/8/8/2PpP3/8/8/8/4K3 w - d6", "c5d6", true},
@@ -125,7 +143,11 @@ TEST(Orthodox, TakesEnPassantOnlyOnTheSquareJustPassed) {
 // One move played from each position: the board and the state after it, as FEN with the
 // opponent to move, and both back as they were after undo.
 TEST(Orthodox, PlaysAndUndoesEveryKindOfMove) {
-    const struct { const char* fen; const char* move; const char* after; } cases[] = {
+    const struct {
+        const char* fen;
+        const char* move;
+        const char* after;
+    } cases[] = {
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", "e1g1", "r3k2r/8/8/8/8/8/8/R4RK1 b kq - 0 1"},
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", "e1c1", "r3k2r/8/8/8/8/8/8/2KR3R b kq - 0 1"},
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq -", "e8g8", "r4rk1/8/8/8/8/8/8/R3K2R w KQ - 0 1"},
@@ -199,14 +221,16 @@ TEST(Orthodox, EnPassantEscapeSpoilsAMate) {
     const PieceLetters letters;
     EXPECT_EQ(shortAlgebraic(*problem, *push, letters, RuleSet::Orthodox), "d4+");
     EXPECT_EQ(shortAlgebraic(*problem, *push, letters, RuleSet::Simple), "d4#");
-    for (const Move& mate : orthodox::mateInOneMoves(*problem, White)) EXPECT_NE(coordinateMove(mate), "d2d4");
-    bool simpleMate = false;
-    for (const Move& mate : mateInOneMoves(*problem, White)) simpleMate = simpleMate || coordinateMove(mate) == "d2d4";
-    EXPECT_TRUE(simpleMate);
+    // Rd5 mates by either rules.
+    EXPECT_EQ(mateNames(*problem, White, RuleSet::Orthodox), std::vector<std::string>{"d8d5"});
+    EXPECT_EQ(mateNames(*problem, White, RuleSet::Simple), (std::vector<std::string>{"d8d5", "d2d4"}));
 }
 
 TEST(Orthodox, ListsMatesByCastlingAndEnPassant) {
-    const struct { const char* fen; std::vector<std::string> mates; } cases[] = {
+    const struct {
+        const char* fen;
+        std::vector<std::string> mates;
+    } cases[] = {
         // 0-0 brings the rook to f1 as Rf1 does; only the right allows it.
         {"4rkr1/4p1p1/8/8/8/8/8/4K2R w K - 0 1", {"h1f1", "e1g1"}},
         {"4rkr1/4p1p1/8/8/8/8/8/4K2R w - - 0 1", {"h1f1"}},
@@ -217,9 +241,7 @@ TEST(Orthodox, ListsMatesByCastlingAndEnPassant) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fen);
         auto problem = fromFenLine(c.fen);
-        std::vector<std::string> mates;
-        for (const Move& mate : orthodox::mateInOneMoves(*problem, White)) mates.push_back(coordinateMove(mate));
-        EXPECT_EQ(mates, c.mates);
+        EXPECT_EQ(mateNames(*problem, White, RuleSet::Orthodox), c.mates);
         EXPECT_EQ(orthodox::hasMateInOne(*problem, White), !c.mates.empty());
         EXPECT_EQ(orthodox::positionStatus(*problem, White), Playable);
     }
@@ -244,8 +266,7 @@ TEST(Orthodox, EqualsTheProgramsRulesWithoutRightsOrEnPassant) {
                 return false;
             });
             EXPECT_EQ(legalCoordinates(problem, side), simple);
-            std::vector<std::string> fullMates;
-            for (const Move& mate : orthodox::mateInOneMoves(problem, side)) fullMates.push_back(coordinateMove(mate));
+            const auto fullMates = mateNames(problem, side, RuleSet::Orthodox);
             EXPECT_EQ(orthodox::hasMateInOne(problem, side), !fullMates.empty());
             std::size_t kept = 0;
             for (Move mate : mateInOneMoves(problem, side)) {

@@ -28,7 +28,8 @@ std::vector<CorpusLine> corpusLines() {
             if (line.rfind("; fen ", 0) == 0) lines.push_back({entry.path().stem().string(), line.substr(6)});
         }
     }
-    std::sort(lines.begin(), lines.end(), [](const CorpusLine& a, const CorpusLine& b) { return a.name < b.name; });
+    const auto byName = [](const CorpusLine& a, const CorpusLine& b) { return a.name < b.name; };
+    std::sort(lines.begin(), lines.end(), byName);
     return lines;
 }
 
@@ -58,7 +59,7 @@ std::vector<std::string> firstMoves(const Solution& solution) {
 
 // Whether Black has a castling or an en-passant reply to the first move named in coordinates.
 bool answeredByCastlingOrEnPassant(Problem& problem, const std::string& coordinates) {
-    const std::string name = coordinates.back() == '#' ? coordinates.substr(0, coordinates.size() - 1) : coordinates;
+    const std::string name = coordinates.substr(0, coordinates.find('#'));
     auto move = findCoordinateMove(problem, White, name, RuleSet::Orthodox);
     if (!move) return false;
     const OrthodoxState before = orthodox::play(problem, *move);
