@@ -247,6 +247,60 @@ TEST(Orthodox, ListsMatesByCastlingAndEnPassant) {
     }
 }
 
+// The mates by their definition: every legal move after which the opponent is in check and has
+// no legal move. orthodox::mateInOneMoves does not even play the moves that change no square on a
+// line or a jump from the defending king; this plays them all.
+std::vector<std::string> matesAsDefined(Problem& problem, int side) {
+    std::vector<std::string> mates;
+    orthodox::forEachLegalMove(problem, side, [&](const Move& legal) {
+        Move move = legal;
+        const OrthodoxState before = orthodox::play(problem, move);
+        if (orthodox::positionStatus(problem, opponent(side)) == Checkmate)
+            mates.push_back(coordinateMove(move));
+        orthodox::undo(problem, move, before);
+        return false;
+    });
+    return mates;
+}
+
+TEST(Orthodox, ListsTheMatesTheDefinitionGives) {
+    std::size_t mates = 0;
+    const auto expectAsDefined = [&](Problem& problem) {
+        for (const int side : {White, Black}) {
+            const auto defined = matesAsDefined(problem, side);
+            EXPECT_EQ(mateNames(problem, side, RuleSet::Orthodox), defined);
+            EXPECT_EQ(orthodox::hasMateInOne(problem, side), !defined.empty());
+            mates += defined.size();
+        }
+    };
+    // Boards where mates are common, and games from positions rich in castling and en passant.
+    RandomBoards random(77);
+    for (int i = 0; i < 300 && !HasFailure(); ++i) {
+        const auto mix = static_cast<RandomBoards::Mix>(i % 3);
+        auto problem =
+            i % 5 == 4 ? random.corneredKing(Black) : random.checked(10, mix, RandomBoards::NoKingAttacked);
+        expectAsDefined(*problem);
+    }
+    for (const auto& c : perftCases) {
+        SCOPED_TRACE(c.fen);
+        auto problem = fromFenLine(c.fen);
+        int side = problem->firstSide;
+        for (int ply = 0; ply < 30 && !HasFailure(); ++ply) {
+            expectAsDefined(*problem);
+            std::vector<Move> moves;
+            orthodox::forEachLegalMove(*problem, side, [&](const Move& move) {
+                moves.push_back(move);
+                return false;
+            });
+            if (moves.empty()) break;
+            Move chosen = moves[static_cast<std::size_t>(random.below(static_cast<int>(moves.size())))];
+            orthodox::play(*problem, chosen);
+            side = opponent(side);
+        }
+    }
+    EXPECT_GT(mates, 0u);
+}
+
 // Without rights or an en-passant square the orthodox rules make the program's own moves, in the
 // same order, on every position of the corpus. Their mates are the program's, less those by a
 // double step that the defender answers by taking en passant.
