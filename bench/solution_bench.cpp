@@ -127,7 +127,8 @@ void solveSet(benchmark::State& state, const PositionSet& set, Variant variant) 
     for (std::size_t i = 0; i < set.size(); ++i) set[i]->seconds[variant] = best[i];
     // The fast run follows the straightforward one on the same set: the smallest ratio of the two
     // times of one position is the speed-up every position gets at least.
-    const bool bothTimed = std::all_of(set.begin(), set.end(), [](const Position* p) { return p->seconds[Literal] > 0; });
+    const bool bothTimed =
+        std::all_of(set.begin(), set.end(), [](const Position* p) { return p->seconds[Literal] > 0; });
     std::size_t worst = 0;
     if (variant == Fast && bothTimed) {
         const auto ratio = [&](std::size_t i) { return set[i]->seconds[Literal] / set[i]->seconds[Fast]; };
@@ -140,10 +141,11 @@ void solveSet(benchmark::State& state, const PositionSet& set, Variant variant) 
     const auto count = static_cast<double>(set.size());
     const auto slowest = static_cast<std::size_t>(std::max_element(best.begin(), best.end()) - best.begin());
     state.counters["positions"] = count;
-    state.counters["per_position"] =
-        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_position"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["max_file"] = best[slowest];
-    state.SetLabel("slowest " + set[slowest]->name + (variant == Fast && bothTimed ? ", least faster " + set[worst]->name : ""));
+    state.SetLabel("slowest " + set[slowest]->name +
+                   (variant == Fast && bothTimed ? ", least faster " + set[worst]->name : ""));
 }
 
 void registerPair(const std::string& name, const PositionSet& set, const PositionSet& literalSet) {
@@ -205,12 +207,14 @@ int main(int argc, char** argv) {
             registerPair(folderName, folderSet, sample);
         } else {
             registerPair(folderName, folderSet, {});
-            if (!sample.empty()) registerPair("sample(" + std::to_string(sample.size()) + ")", sample, sample);
+            if (!sample.empty())
+                registerPair("sample(" + std::to_string(sample.size()) + ")", sample, sample);
         }
     }
     for (const auto& position : heavyPositions) {
         position->inSample = literalEvery != 0;
-        registerPair("heavy/" + position->name, {position.get()}, position->inSample ? PositionSet{position.get()} : PositionSet{});
+        registerPair("heavy/" + position->name, {position.get()},
+                     position->inSample ? PositionSet{position.get()} : PositionSet{});
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -36,7 +36,9 @@ struct FastRules {
 
     static bool isInCheck(const Problem& problem, int side) { return problem.isInCheck(side); }
     static bool hasMateInOne(Problem& problem, int side) { return ::hasMateInOne(problem, side); }
-    static std::vector<Move> mateInOneMoves(Problem& problem, int side) { return ::mateInOneMoves(problem, side); }
+    static std::vector<Move> mateInOneMoves(Problem& problem, int side) {
+        return ::mateInOneMoves(problem, side);
+    }
     static bool searchMate(Problem& problem, int side, int depth) { return problem.searchMate(side, depth); }
 
     // Two squares, and no state: these rules have neither castling nor en passant.
@@ -71,9 +73,13 @@ struct LiteralRules {
     }
 
     static bool isInCheck(const Problem& problem, int side) { return literalIsInCheck(problem, side); }
-    static std::vector<Move> mateInOneMoves(Problem& problem, int side) { return literalMateInOneMoves(problem, side); }
+    static std::vector<Move> mateInOneMoves(Problem& problem, int side) {
+        return literalMateInOneMoves(problem, side);
+    }
     static bool hasMateInOne(Problem& problem, int side) { return !mateInOneMoves(problem, side).empty(); }
-    static bool searchMate(Problem& problem, int side, int depth) { return literalSearchMate(problem, side, depth); }
+    static bool searchMate(Problem& problem, int side, int depth) {
+        return literalSearchMate(problem, side, depth);
+    }
     static OrthodoxState play(Problem& problem, Move& move) { return FastRules::play(problem, move); }
     static void undo(Problem& problem, const Move& move, const OrthodoxState& before) {
         FastRules::undo(problem, move, before);

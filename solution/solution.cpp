@@ -71,14 +71,18 @@ bool sameSolution(const Solution& a, const Solution& b) {
         return sameSquaresAndPiece(x.move, y.move) && sameMoves(x.refutations, y.refutations);
     };
     const auto sameDefences = [](const BlackDefence& x, const BlackDefence& y) {
-        return sameSquaresAndPiece(x.defence, y.defence) && sameMoves(x.keys, y.keys) && sameMoves(x.shortMates, y.shortMates);
+        return sameSquaresAndPiece(x.defence, y.defence) && sameMoves(x.keys, y.keys) &&
+               sameMoves(x.shortMates, y.shortMates);
     };
     return a.toMove == b.toMove && a.status == b.status && a.verdict == b.verdict &&
            sameMoves(a.shortMates, b.shortMates) &&
-           std::equal(a.solutions.begin(), a.solutions.end(), b.solutions.begin(), b.solutions.end(), sameKeys) &&
+           std::equal(a.solutions.begin(), a.solutions.end(), b.solutions.begin(), b.solutions.end(),
+                      sameKeys) &&
            std::equal(a.tries.begin(), a.tries.end(), b.tries.begin(), b.tries.end(), sameTries) &&
-           a.setPlay.has_value() == b.setPlay.has_value() && (!a.setPlay || sameVariations(*a.setPlay, *b.setPlay)) &&
-           std::equal(a.defences.begin(), a.defences.end(), b.defences.begin(), b.defences.end(), sameDefences) &&
+           a.setPlay.has_value() == b.setPlay.has_value() &&
+           (!a.setPlay || sameVariations(*a.setPlay, *b.setPlay)) &&
+           std::equal(a.defences.begin(), a.defences.end(), b.defences.begin(), b.defences.end(),
+                      sameDefences) &&
            sameMoves(a.failingDefences, b.failingDefences);
 }
 

@@ -40,9 +40,9 @@ enum class SolutionStatus { Sound, Cooked, Short, Unsolved, Holds, Fails };
 enum class Verdict { Mate, Uncertain, No };
 
 struct SolveOptions {
-    int maxRefutations = 1;     // tries refuted by at most this many replies; 0 lists none
+    int maxRefutations = 1;  // tries refuted by at most this many replies; 0 lists none
     bool setPlay = false;
-    bool allDefences = false;   // every variation, not only the defences that stop the threat
+    bool allDefences = false;         // every variation, not only the defences that stop the threat
     RuleSet rules = RuleSet::Simple;  // orthodox: castling and en passant as the problem's state allows
 };
 

@@ -146,11 +146,13 @@ private:
         const std::vector<Move> moves = sortedLegalMoves(Black);
         for (const Move& defence : moves) {
             BlackDefence answers = withMove(defence, [&] { return whiteAnswers(defence); });
-            if (answers.keys.empty() && answers.shortMates.empty()) solution.failingDefences.push_back(defence);
+            if (answers.keys.empty() && answers.shortMates.empty())
+                solution.failingDefences.push_back(defence);
             solution.defences.push_back(std::move(answers));
         }
         // Black mated already has lost; Black stalemated has drawn.
-        const bool holds = moves.empty() ? Rules::isInCheck(problem_, Black) : solution.failingDefences.empty();
+        const bool holds =
+            moves.empty() ? Rules::isInCheck(problem_, Black) : solution.failingDefences.empty();
         solution.status = holds ? SolutionStatus::Holds : SolutionStatus::Fails;
     }
 

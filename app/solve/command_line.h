@@ -15,7 +15,7 @@ struct SolveCommand {
     PieceLetters letters;
     bool json = false;
     bool diagram = true;
-    unsigned jobs = 0;  // 0 is one per core
+    unsigned jobs = 0;         // 0 is one per core
     std::string exportFolder;  // empty: no export
     // Unset: the orthodox rules for FEN and EPD lines, the program's own for position files,
     // whose format cannot state castling rights.

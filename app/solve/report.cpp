@@ -169,7 +169,8 @@ void addWhiteToMove(const Solution& solution, Json& out) {
     out["solutions"] = std::move(solutions);
     Json tries = Json::array();
     for (const Try& attempt : solution.tries) {
-        tries.push_back({{"move", coordinateMove(attempt.move)}, {"refutations", moves(attempt.refutations)}});
+        tries.push_back(
+            {{"move", coordinateMove(attempt.move)}, {"refutations", moves(attempt.refutations)}});
     }
     out["tries"] = std::move(tries);
     if (solution.setPlay) out["setPlay"] = variations(*solution.setPlay);

@@ -8,10 +8,10 @@
 
 // What is known of a position besides its board: where it came from and how to name it.
 struct PositionRecord {
-    std::string source;     // file, or file:LINE for a line
-    std::string label;      // EPD id, a position file's name without extension, or empty
+    std::string source;  // file, or file:LINE for a line
+    std::string label;   // EPD id, a position file's name without extension, or empty
     std::string fen;
-    std::string rulesNote;  // empty unless the input asked for castling or en passant
+    std::string rulesNote;            // empty unless the input asked for castling or en passant
     RuleSet rules = RuleSet::Simple;  // the rules the position was solved by
 };
 

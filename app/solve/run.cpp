@@ -28,7 +28,8 @@ std::string fileStem(const std::string& path) { return std::filesystem::path(pat
 std::string rulesNote(const FenPosition& position) {
     std::string ignored;
     if (position.castling != "-") ignored = "castling " + position.castling;
-    if (position.enPassant != "-") ignored += (ignored.empty() ? "" : ", ") + ("en passant " + position.enPassant);
+    if (position.enPassant != "-")
+        ignored += (ignored.empty() ? "" : ", ") + ("en passant " + position.enPassant);
     if (ignored.empty()) return ignored;
     return "no castling and no en passant in these rules; ignored: " + ignored;
 }
@@ -75,20 +76,23 @@ struct Solved {
     std::string exportText;
 };
 
-// A file name from a label or a source: letters, digits, '.', '-' and '_' kept, the rest '_'.
+// Where an unlabelled position came from, as a name: "games-12" for line 12 of games.fen,
+// "stdin-3" for standard input, "fen" for --fen, a position file's own name.
+std::string sourceName(const std::string& source) {
+    if (source == "--fen") return "fen";
+    const auto colon = source.rfind(':');
+    if (colon == std::string::npos) return fileStem(source);
+    const std::string file = source.substr(0, colon);
+    return (file == "-" ? "stdin" : fileStem(file)) + "-" + source.substr(colon + 1);
+}
+
+// A file name from the label, or else the source: letters, digits, '.', '-' and '_' kept, the
+// rest '_', and never a hidden file.
 std::string exportBaseName(const PositionRecord& record) {
-    std::string base = record.label;
-    if (base.empty()) {
-        const auto colon = record.source.rfind(':');
-        base = record.source == "--fen" ? "fen"
-               : colon == std::string::npos
-                   ? fileStem(record.source)
-                   : (record.source.compare(0, colon, "-") == 0 ? "stdin" : fileStem(record.source.substr(0, colon))) +
-                         "-" + record.source.substr(colon + 1);
-    }
+    std::string base = record.label.empty() ? sourceName(record.source) : record.label;
     for (char& c : base) {
-        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                          c == '-' || c == '_';
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                          c == '.' || c == '-' || c == '_';
         if (!kept) c = '_';
     }
     if (base.empty() || base[0] == '.') base = "position" + base;
@@ -113,8 +117,9 @@ Solved solveItem(const WorkItem& item, const SolveCommand& command) {
                                               {command.letters, command.diagram, options.rules});
     if (!command.exportFolder.empty()) {
         solved.exportName = exportBaseName(prepared.record);
-        solved.exportText = toPositionFile(problem, problem.firstSide,
-                                           prepared.record.label.empty() ? prepared.record.source : prepared.record.label);
+        solved.exportText =
+            toPositionFile(problem, problem.firstSide,
+                           prepared.record.label.empty() ? prepared.record.source : prepared.record.label);
     }
     return solved;
 }
@@ -206,9 +211,9 @@ int runSolveCommand(const SolveCommand& command, std::istream& in, std::ostream&
             }
         }
     };
-    const double seconds = runInOrder([&] { return inputs.next(); },
-                                      [&](WorkItem item) { return solveItem(item, command); }, consume,
-                                      [&](const Progress& state) { progress.update(state); }, {command.jobs, 0});
+    const double seconds =
+        runInOrder([&] { return inputs.next(); }, [&](WorkItem item) { return solveItem(item, command); },
+                   consume, [&](const Progress& state) { progress.update(state); }, {command.jobs, 0});
     out.flush();
     progress.clear();
     err << summary.line(seconds) << "\n";

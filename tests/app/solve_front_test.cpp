@@ -46,8 +46,8 @@ TEST(SolveCommandLine, ReadsOptionsAndRejectsBadUsage) {
 }
 
 TEST(SolveCommandLine, KeepsInputsInOrderWithTheirOptions) {
-    const ParsedCommand parsed = parseCommandLine(
-        {"b.fen", "--fen", "8/8/8/8/8/8/8/K1k5 w", "--all", "--set-play", "--pieces", "KDTLS", "--no-diagram", "-"});
+    const ParsedCommand parsed = parseCommandLine({"b.fen", "--fen", "8/8/8/8/8/8/8/K1k5 w", "--all",
+                                                   "--set-play", "--pieces", "KDTLS", "--no-diagram", "-"});
     ASSERT_EQ(parsed.action, ParsedCommand::Action::Solve);
     const SolveCommand& command = parsed.command;
     ASSERT_EQ(command.inputs.size(), 3u);
@@ -73,10 +73,12 @@ std::string readFile(const std::filesystem::path& path) {
 TEST(SolveExport, WritesEachPositionAsAPositionFile) {
     TempFolder folder;
     const std::string exportFolder = folder.path("out");
-    const std::string lines = "4k3/8/3K4/8/8/8/8/2R5 w - - id \"a/b c\";\n"
-                              "4k3/8/3K4/8/8/8/8/2R5 w - - id \"a/b c\";\n"
-                              "k7/8/1K6/8/8/8/8/7R b\n";
-    ParsedCommand parsed = parseCommandLine({"--json", "--export", exportFolder, "-", "--fen", "7k/8/6K1/8/8/8/8/1Q6 w"});
+    const std::string lines =
+        "4k3/8/3K4/8/8/8/8/2R5 w - - id \"a/b c\";\n"
+        "4k3/8/3K4/8/8/8/8/2R5 w - - id \"a/b c\";\n"
+        "k7/8/1K6/8/8/8/8/7R b\n";
+    ParsedCommand parsed =
+        parseCommandLine({"--json", "--export", exportFolder, "-", "--fen", "7k/8/6K1/8/8/8/8/1Q6 w"});
     ASSERT_EQ(parsed.action, ParsedCommand::Action::Solve);
     parsed.command.jobs = 2;
     std::istringstream in(lines);
@@ -100,12 +102,39 @@ TEST(SolveExport, WritesEachPositionAsAPositionFile) {
     const auto withoutNames = [](const std::string& report) {
         std::vector<std::string> kept;
         std::istringstream records(report);
-        for (std::string line; std::getline(records, line);) kept.push_back(line.substr(line.find("\"fen\":")));
+        for (std::string line; std::getline(records, line);)
+            kept.push_back(line.substr(line.find("\"fen\":")));
         std::sort(kept.begin(), kept.end());
         return kept;
     };
     EXPECT_EQ(withoutNames(reread.str()), withoutNames(out.str()));
     EXPECT_NE(readFile(std::filesystem::path(exportFolder) / "a_b_c.txt").find("a/b c"), std::string::npos);
+}
+
+// In text the reports go to standard output, and each input that cannot be read to standard
+// error as FILE:LINE and what is wrong, then the summary; the run goes on past every error.
+TEST(SolveErrors, NamesTheLineAndGoesOn) {
+    const std::string lines =
+        "4k3/8/3K4/8/8/8/8/2RK4 w\n"
+        "\n"
+        "4k3/8/3K4/8/8/8/8/2R5 w\n"
+        "4k3/8/3K4/8/8/8/8/2R5 x\n";
+    ParsedCommand parsed = parseCommandLine({"--no-diagram", "-", "missing.fen"});
+    ASSERT_EQ(parsed.action, ParsedCommand::Action::Solve);
+    std::istringstream in(lines);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runSolveCommand(parsed.command, in, out, err, false), 1);
+    EXPECT_EQ(out.str().rfind("-:3\n4k3/8/3K4/8/8/8/8/2R5 w - - 0 1\nWhite to move\n1.Rf1! zugzwang\n", 0),
+              0u)
+        << out.str();
+    const std::string expectedErrors =
+        "-:1: placement: more than one white king\n"
+        "-:4: side to move: expected w or b, got \"x\"\n"
+        "missing.fen: cannot open: No such file or directory\n"
+        "positions 4, sound 1, cooked 0, short 0, unsolved 0, holds 0, fails 0, "
+        "errors 3, ";
+    EXPECT_EQ(err.str().substr(0, expectedErrors.size()), expectedErrors);
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ std::string describe(const Solution& solution) {
         out << "key " << text(key.key) << " threat " << (key.threat ? text(*key.threat) : "check") << ":"
             << text(key.variations) << "\n";
     }
-    for (const Try& attempt : solution.tries) out << "try " << text(attempt.move) << text(attempt.refutations) << "\n";
+    for (const Try& attempt : solution.tries)
+        out << "try " << text(attempt.move) << text(attempt.refutations) << "\n";
     if (solution.setPlay) out << "set" << text(*solution.setPlay) << "\n";
     for (const BlackDefence& defence : solution.defences) {
         out << "defence " << text(defence.defence) << " keys " << text(defence.keys) << " short "
@@ -170,7 +171,8 @@ const struct {
 TEST(Solution, FastAndLiteralRulesBuildTheSameTree) {
     for (const auto& c : treeCases) {
         SCOPED_TRACE(c.name);
-        for (const SolveOptions& options : {SolveOptions{}, SolveOptions{3, true, true}, SolveOptions{0, true, false}}) {
+        for (const SolveOptions& options :
+             {SolveOptions{}, SolveOptions{3, true, true}, SolveOptions{0, true, false}}) {
             auto problem = problemFromFen(c.placement, c.side);
             const Solution fast = solveProblem(*problem, options);
             const Solution literal = solveProblemLiterally(*problem, options);
@@ -194,7 +196,8 @@ TEST(Solution, AStalematingFirstMoveIsNoKeyAndNoTry) {
 }
 
 bool contains(const std::vector<Move>& moves, const Move& move) {
-    return std::any_of(moves.begin(), moves.end(), [&](const Move& other) { return sameSquaresAndPiece(move, other); });
+    return std::any_of(moves.begin(), moves.end(),
+                       [&](const Move& other) { return sameSquaresAndPiece(move, other); });
 }
 
 // What a key's solution says about each defence, checked against the definitions on a sample of
@@ -222,8 +225,9 @@ TEST(Solution, ShowsTheDefencesThatStopTheThreat) {
             problem->unmakeMove(played);
             std::vector<Variation> expected;
             for (const Variation& variation : key.variations) {
-                const bool stops = !key.threat || std::none_of(key.threat->begin(), key.threat->end(),
-                                                               [&](const Move& m) { return contains(variation.mates, m); });
+                const bool stops =
+                    !key.threat || std::none_of(key.threat->begin(), key.threat->end(),
+                                                [&](const Move& m) { return contains(variation.mates, m); });
                 if (stops) expected.push_back(variation);
             }
             EXPECT_EQ(text(shown.solutions[k].variations), text(expected));
@@ -238,9 +242,9 @@ TEST(Solution, ShowsTheDefencesThatStopTheThreat) {
 // stand in check, as a position file allows.
 TEST(Solution, FastAndLiteralRulesAgreeOnRandomBoards) {
     std::mt19937 random(20261220);
-    const int pieces[] = {pieceCode(Queen, White), pieceCode(Rook, White), pieceCode(Bishop, White),
-                          pieceCode(Knight, White), pieceCode(Pawn, White), pieceCode(Queen, Black),
-                          pieceCode(Rook, Black),  pieceCode(Bishop, Black), pieceCode(Knight, Black),
+    const int pieces[] = {pieceCode(Queen, White),  pieceCode(Rook, White),   pieceCode(Bishop, White),
+                          pieceCode(Knight, White), pieceCode(Pawn, White),   pieceCode(Queen, Black),
+                          pieceCode(Rook, Black),   pieceCode(Bishop, Black), pieceCode(Knight, Black),
                           pieceCode(Pawn, Black)};
 #ifdef NDEBUG
     constexpr int Boards = 400;
@@ -264,7 +268,8 @@ TEST(Solution, FastAndLiteralRulesAgreeOnRandomBoards) {
         for (int i = 0; i < count; ++i) place(pieces[random() % std::size(pieces)]);
         SCOPED_TRACE(boardAsFen(*problem) + (problem->firstSide == White ? " w" : " b"));
         const SolveOptions options{2, true, false};
-        EXPECT_EQ(describe(solveProblem(*problem, options)), describe(solveProblemLiterally(*problem, options)));
+        EXPECT_EQ(describe(solveProblem(*problem, options)),
+                  describe(solveProblemLiterally(*problem, options)));
         if (HasFailure()) return;
     }
 }
