@@ -11,6 +11,8 @@
 namespace {
 
 constexpr std::string_view PieceLettersFen = "PRNBQK";  // indexed by piece type
+constexpr std::string_view CastlingLetters = "KQkq";
+constexpr unsigned castlingRights[] = {WhiteKingside, WhiteQueenside, BlackKingside, BlackQueenside};
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -380,10 +382,22 @@ FenResult parseFenLine(std::string_view line) {
     return FenResult{std::move(position), {}};
 }
 
+OrthodoxState orthodoxStateOf(const FenPosition& position) {
+    OrthodoxState state;
+    for (std::size_t i = 0; i < CastlingLetters.size(); ++i) {
+        if (position.castling.find(CastlingLetters[i]) != std::string::npos) state.castling |= castlingRights[i];
+    }
+    if (position.enPassant != "-") {
+        state.enPassant = cellIndex('8' - position.enPassant[1], position.enPassant[0] - 'a');
+    }
+    return state;
+}
+
 void placeOn(const FenPosition& position, Problem& problem) {
     std::copy(position.cells.begin(), position.cells.end(), problem.board.get());
     problem.firstSide = position.side;
     problem.uncertain = 0;
+    problem.orthodox = orthodoxStateOf(position);
 }
 
 std::string toFen(const Problem& problem, int sideToMove) {
@@ -404,8 +418,18 @@ std::string toFen(const Problem& problem, int sideToMove) {
         }
         if (empties > 0) fen += static_cast<char>('0' + empties);
     }
-    fen += sideToMove == White ? " w" : " b";
-    return fen + " - - 0 1";
+    fen += sideToMove == White ? " w " : " b ";
+    const OrthodoxState& state = problem.orthodox;
+    for (std::size_t i = 0; i < CastlingLetters.size(); ++i) {
+        if ((state.castling & castlingRights[i]) != 0) fen += CastlingLetters[i];
+    }
+    if (state.castling == 0) fen += '-';
+    fen += ' ';
+    // A square passed over by the side now to move is not one it can take on; FEN has no room for it.
+    const int passedRow = sideToMove == White ? 2 : 5;
+    const bool takeable = state.enPassant >= 0 && state.enPassant / BoardSize == passedRow;
+    fen += takeable ? squareName(passedRow, state.enPassant % BoardSize) : "-";
+    return fen + " 0 1";
 }
 
 std::string toPositionFile(const Problem& problem, int sideToMove, std::string_view comment) {

@@ -8,8 +8,8 @@
 #include "model/problem.h"
 
 // One position read from a FEN or EPD line. The castling and en-passant fields are validated and
-// kept as written, although the rules played here have neither: the caller decides what to say
-// about them.
+// kept as written; placeOn turns them into the position's OrthodoxState, which only the orthodox
+// rules read.
 struct FenPosition {
     std::array<int, CellCount> cells{};  // row 0 is rank 8; Empty or a piece code
     int side = White;                    // the side to move
@@ -35,10 +35,15 @@ struct FenResult {
 // that has just passed over it.
 FenResult parseFenLine(std::string_view line);
 
-// Puts the position's board and side to move into `problem`, so that it is ready to be searched.
+// The castling rights and the en-passant square the line gives.
+OrthodoxState orthodoxStateOf(const FenPosition& position);
+
+// Puts the position's board, side to move and orthodox state into `problem`, so that it is ready
+// to be searched.
 void placeOn(const FenPosition& position, Problem& problem);
 
-// The board as a FEN line: placement, side, then "- - 0 1".
+// The board as a FEN line: placement, side, the castling rights and en-passant square of the
+// problem's orthodox state ("-" for none), then "0 1".
 std::string toFen(const Problem& problem, int sideToMove);
 
 // The board as a position file of the program's own format, which loadPosition reads back to

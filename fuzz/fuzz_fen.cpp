@@ -116,6 +116,9 @@ void checkPosition(std::string_view line, const FenPosition& position) {
     FUZZ_REQUIRE(again.position.has_value(), fen + ": " + again.error);
     FUZZ_REQUIRE(again.position->cells == position.cells, "toFen changed the board: " + fen);
     FUZZ_REQUIRE(again.position->side == position.side, "toFen changed the side: " + fen);
+    FUZZ_REQUIRE(again.position->castling == position.castling, "toFen changed the castling rights: " + fen);
+    FUZZ_REQUIRE(again.position->enPassant == position.enPassant, "toFen changed the en-passant square: " + fen);
+    FUZZ_REQUIRE(orthodoxStateOf(*again.position) == problem.orthodox, "placeOn lost the orthodox state: " + fen);
     FUZZ_REQUIRE(toFen(problem, position.side) == fen, "toFen is not stable");
 }
 

@@ -89,6 +89,7 @@ std::optional<Failure> Problem::loadPosition(const std::string& fileName, std::o
     std::istream in(&file);
     skipByteOrderMark(in);
     firstSide = -1;
+    orthodox = {};  // the format cannot state castling rights or an en-passant square
     int rowCount = 0;
     int lineCount = 0;
     std::string line;

@@ -51,6 +51,32 @@ struct Move {
     int placed;    // the code the move leaves on the target square: moved, or a promoted piece
 };
 
+// What a move does beyond taking its piece from one square to another. The kind follows from
+// the move itself: only castling moves a king two files, and only an en-passant capture takes a
+// pawn diagonally onto an empty square. The program's own rules make neither.
+enum class MoveKind { Normal, Castle, EnPassant };
+constexpr MoveKind moveKind(const Move& move) {
+    const int files = move.toCol - move.fromCol;
+    if (pieceType(move.moved) == King && (files == 2 || files == -2)) return MoveKind::Castle;
+    if (pieceType(move.moved) == Pawn && files != 0 && move.captured == Empty) return MoveKind::EnPassant;
+    return MoveKind::Normal;
+}
+
+// Castling rights, one bit each.
+constexpr unsigned WhiteKingside = 1;
+constexpr unsigned WhiteQueenside = 2;
+constexpr unsigned BlackKingside = 4;
+constexpr unsigned BlackQueenside = 8;
+
+// What a position holds beyond its board under the orthodox rules (rules/orthodox.h): the
+// castling rights left, and the square a pawn has just passed over by a double step. The
+// program's own rules have neither castling nor en passant and never read it.
+struct OrthodoxState {
+    unsigned castling = 0;  // WhiteKingside | ... for the rights left
+    int enPassant = -1;     // cellIndex of the square passed over, -1 for none
+    bool operator==(const OrthodoxState&) const = default;
+};
+
 struct Direction {
     int row;
     int col;
@@ -117,5 +143,6 @@ public:
 
     int firstSide = -1;
     unsigned char uncertain = 0;
+    OrthodoxState orthodox;
     std::unique_ptr<int[]> board;
 };

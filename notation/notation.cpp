@@ -1,14 +1,22 @@
 #include "notation/notation.h"
 
+#include "rules/orthodox.h"
 #include "rules/position_status.h"
 #include "rules/tracked_board.h"
 
 namespace {
 
 // "#" when the move mates, "+" when it gives check, nothing otherwise.
-std::string_view checkMark(Problem& problem, const Move& played) {
+std::string_view checkMark(Problem& problem, const Move& played, RuleSet rules) {
     Move move = played;
     const int defender = opponent(pieceColour(problem.cell(move.fromRow, move.fromCol)));
+    if (rules == RuleSet::Orthodox) {
+        const OrthodoxState before = orthodox::play(problem, move);
+        std::string_view mark;
+        if (problem.isInCheck(defender)) mark = orthodox::hasLegalMove(problem, defender) ? "+" : "#";
+        orthodox::undo(problem, move, before);
+        return mark;
+    }
     problem.makeMove(move);
     std::string_view mark;
     if (problem.isInCheck(defender)) mark = problem.positionStatus(defender) == Checkmate ? "#" : "+";
@@ -77,31 +85,43 @@ std::string coordinateMove(const Move& move) {
     return text;
 }
 
-std::optional<Move> findCoordinateMove(Problem& problem, int side, std::string_view text) {
+std::optional<Move> findCoordinateMove(Problem& problem, int side, std::string_view text, RuleSet rules) {
     std::optional<Move> found;
-    forEachLegalMove(problem, side, [&](const Move& move) {
+    const auto match = [&](const Move& move) {
         if (coordinateMove(move) != text) return false;
         found = move;
         return true;
-    });
+    };
+    if (rules == RuleSet::Orthodox) {
+        orthodox::forEachLegalMove(problem, side, match);
+    } else {
+        forEachLegalMove(problem, side, match);
+    }
     return found;
 }
 
-std::string shortAlgebraic(Problem& problem, const Move& move, const PieceLetters& letters) {
+std::string shortAlgebraic(Problem& problem, const Move& move, const PieceLetters& letters, RuleSet rules) {
     const int moved = problem.cell(move.fromRow, move.fromCol);
-    const bool capture = problem.cell(move.toRow, move.toCol) != Empty;
+    Move onBoard = move;
+    onBoard.moved = moved;
+    onBoard.captured = problem.cell(move.toRow, move.toCol);
+    const MoveKind kind = moveKind(onBoard);
+    const bool capture = onBoard.captured != Empty || kind == MoveKind::EnPassant;
     const std::string target = squareName(move.toRow, move.toCol);
     std::string text;
-    if (pieceType(moved) == Pawn) {
+    if (kind == MoveKind::Castle) {
+        text = move.toCol > move.fromCol ? "0-0" : "0-0-0";
+    } else if (pieceType(moved) == Pawn) {
         if (capture) text += std::string(1, fileName(move.fromCol)) + 'x';
         text += target;
         if (pieceType(move.placed) != Pawn) text += std::string("=") + letters.of(pieceType(move.placed));
+        if (kind == MoveKind::EnPassant) text += " e.p.";
     } else {
         text += letters.of(pieceType(moved));
         text += disambiguation(problem, move, moved);
         if (capture) text += 'x';
         text += target;
     }
-    text += checkMark(problem, move);
+    text += checkMark(problem, move, rules);
     return text;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/problem.h"
+#include "rules/rule_set.h"
 
 // The letters that name king, queen, rook, bishop and knight in short algebraic notation.
 struct PieceLetters {
@@ -24,12 +25,16 @@ std::string squareName(int row, int col);
 // From square and to square, a promotion with its lower-case English letter: "c1f1", "e7e8q".
 std::string coordinateMove(const Move& move);
 
-// The legal move of `side` that `text` names in coordinates, or nothing. At most one king per
-// colour, as with every position the fast rules take.
-std::optional<Move> findCoordinateMove(Problem& problem, int side, std::string_view text);
+// The legal move of `side` under `rules` that `text` names in coordinates, or nothing: castling
+// as the king's move ("e1g1"), en passant as the pawn's ("e5d6"). At most one king per colour,
+// as with every position the fast rules take.
+std::optional<Move> findCoordinateMove(Problem& problem, int side, std::string_view text,
+                                       RuleSet rules = RuleSet::Simple);
 
 // The move in short algebraic notation with the given letters: "e4", "exd5", "Rxd1", "e8=Q",
-// "Rad1", "R1d3", "Qh4e1", with "+" for check and "#" for mate. `move` must be a legal move of
-// the side whose piece stands on its from square, in the position before it; the move is made
-// and unmade inside, and the board is left as it was. At most one king per colour.
-std::string shortAlgebraic(Problem& problem, const Move& move, const PieceLetters& letters);
+// "Rad1", "R1d3", "Qh4e1", "0-0", "0-0-0", "exd6 e.p.", with "+" for check and "#" for mate
+// as `rules` decide them. `move` must be a legal move under `rules` of the side whose piece
+// stands on its from square, in the position before it; the move is made and unmade inside, and
+// the board is left as it was. At most one king per colour.
+std::string shortAlgebraic(Problem& problem, const Move& move, const PieceLetters& letters,
+                           RuleSet rules = RuleSet::Simple);

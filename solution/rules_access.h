@@ -13,8 +13,9 @@
 // FastRules for the program, LiteralRules built straight from the definitions as their oracle.
 // Each offers: the legal moves of a side (all of them, or one at a time until the caller has
 // seen enough), whether a side is in check, whether a side has a mate in one, the list of its
-// mating moves, and the mate search the verdict comes from. The tree sorts what it keeps, so the
-// order in which moves come out does not matter.
+// mating moves, the mate search the verdict comes from, and playing and taking back a move. The
+// tree sorts what it keeps, so the order in which moves come out does not matter. OrthodoxRules
+// (solution/orthodox_rules.h) offers the same with castling and en passant.
 
 struct FastRules {
     // Calls visit(move) for each legal move of `side` until visit returns true; the board is as
@@ -39,6 +40,13 @@ struct FastRules {
         return ::mateInOneMoves(problem, side);
     }
     static bool searchMate(Problem& problem, int side, int depth) { return problem.searchMate(side, depth); }
+
+    // Two squares, and no state: these rules have neither castling nor en passant.
+    static OrthodoxState play(Problem& problem, Move& move) {
+        problem.makeMove(move);
+        return {};
+    }
+    static void undo(Problem& problem, const Move& move, const OrthodoxState&) { problem.unmakeMove(move); }
 };
 
 // Every test by its definition: moves from heap lists, every legality test generating all of the
@@ -71,5 +79,9 @@ struct LiteralRules {
     static bool hasMateInOne(Problem& problem, int side) { return !mateInOneMoves(problem, side).empty(); }
     static bool searchMate(Problem& problem, int side, int depth) {
         return literalSearchMate(problem, side, depth);
+    }
+    static OrthodoxState play(Problem& problem, Move& move) { return FastRules::play(problem, move); }
+    static void undo(Problem& problem, const Move& move, const OrthodoxState& before) {
+        FastRules::undo(problem, move, before);
     }
 };

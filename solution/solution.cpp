@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "solution/orthodox_rules.h"
 #include "solution/rules_access.h"
 #include "solution/tree.h"
 
@@ -13,6 +14,7 @@ std::unique_ptr<Problem> freshCopy(const Problem& problem) {
     auto copy = std::make_unique<Problem>();
     std::copy_n(problem.board.get(), CellCount, copy->board.get());
     copy->firstSide = problem.firstSide;
+    copy->orthodox = problem.orthodox;
     return copy;
 }
 
@@ -24,11 +26,11 @@ Verdict verdictWith(const Problem& problem) {
     return copy->uncertain != 0 ? Verdict::Uncertain : Verdict::No;
 }
 
-template <class Rules>
+template <class Rules, class VerdictRules = Rules>
 Solution solveWith(Problem& problem, const SolveOptions& options) {
     const auto copy = freshCopy(problem);
     Solution solution = solution_detail::Tree<Rules>(*copy, options).build();
-    solution.verdict = verdictWith<Rules>(problem);
+    solution.verdict = verdictWith<VerdictRules>(problem);
     return solution;
 }
 
@@ -85,6 +87,8 @@ bool sameSolution(const Solution& a, const Solution& b) {
 }
 
 Solution solveProblem(Problem& problem, const SolveOptions& options) {
+    // dvojtazka's verdict comes from its own rules whichever rules the tree is built with.
+    if (options.rules == RuleSet::Orthodox) return solveWith<OrthodoxRules, FastRules>(problem, options);
     return solveWith<FastRules>(problem, options);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/problem.h"
+#include "rules/rule_set.h"
 
 // The solution of a two-mover as problemists state it. Every list of moves is sorted in the order
 // of their coordinates (moveBefore), and lists of {defence, ...} by their defence.
@@ -41,7 +42,8 @@ enum class Verdict { Mate, Uncertain, No };
 struct SolveOptions {
     int maxRefutations = 1;  // tries refuted by at most this many replies; 0 lists none
     bool setPlay = false;
-    bool allDefences = false;  // every variation, not only the defences that stop the threat
+    bool allDefences = false;         // every variation, not only the defences that stop the threat
+    RuleSet rules = RuleSet::Simple;  // orthodox: castling and en passant as the problem's state allows
 };
 
 struct Solution {
@@ -58,9 +60,10 @@ struct Solution {
     std::vector<Move> failingDefences;  // the Black moves after which White has no mate in two
 };
 
-// The solution of `problem` (board and firstSide; the board is left as it was), with the fast
-// rules, and the same tree built with the literal rules, the reference for the fast one, whose
-// verdict comes from the literal search.
+// The solution of `problem` (board, firstSide and, with the orthodox rules, its orthodox state;
+// the board is left as it was), with the fast rules or the orthodox ones as the options say, and
+// the same tree built with the literal rules, the reference for the fast one, whose verdict comes
+// from the literal search; the literal tree has the program's own rules only.
 Solution solveProblem(Problem& problem, const SolveOptions& options);
 Solution solveProblemLiterally(Problem& problem, const SolveOptions& options);
 

@@ -34,9 +34,9 @@ private:
     // Plays `move`, runs `body`, and takes it back, so that every exit leaves the board as it was.
     template <class Body>
     auto withMove(Move move, const Body& body) {
-        problem_.makeMove(move);
+        const OrthodoxState before = Rules::play(problem_, move);
         auto result = body();
-        problem_.unmakeMove(move);
+        Rules::undo(problem_, move, before);
         return result;
     }
 

@@ -1,11 +1,15 @@
-// dvojtazka-perft DEPTH FILE: counts the legal move sequences of length DEPTH from a position
-// file, one line per first move, so that the move rules can be compared with another engine.
+// dvojtazka-perft [--rules simple|orthodox] DEPTH FILE|--fen FEN: counts the legal move sequences
+// of length DEPTH from a position file or a FEN line, one line per first move, so that the move
+// rules can be compared with another engine. A position file is played by the program's own rules
+// and a FEN line by the orthodox ones unless --rules says otherwise.
 
 #include <charconv>
 #include <cstdint>
 #include <iostream>
+#include <optional>
 #include <string_view>
 
+#include "fen/fen.h"
 #include "model/line_end.h"
 #include "model/problem.h"
 #include "tools/perft.h"
@@ -13,6 +17,7 @@
 namespace {
 
 constexpr int UsageStatus = 2;
+constexpr int BadFenStatus = 1;
 
 // DEPTH is written in decimal digits only and is at least 1.
 bool parseDepth(std::string_view text, int& depth) {
@@ -21,26 +26,54 @@ bool parseDepth(std::string_view text, int& depth) {
     return error == std::errc() && end == text.data() + text.size() && depth >= 1;
 }
 
+std::optional<RuleSet> parseRules(std::string_view text) {
+    if (text == "simple") return RuleSet::Simple;
+    if (text == "orthodox") return RuleSet::Orthodox;
+    return std::nullopt;
+}
+
+int usage() {
+    std::cerr << "usage: dvojtazka-perft [--rules simple|orthodox] DEPTH FILE|--fen FEN"
+                 " (DEPTH a positive integer)\n";
+    return UsageStatus;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    int next = 1;
+    std::optional<RuleSet> rules;
+    if (argc > 2 && std::string_view(argv[1]) == "--rules") {
+        rules = parseRules(argv[2]);
+        if (!rules) return usage();
+        next = 3;
+    }
     int depth = 0;
-    if (argc != 3 || !parseDepth(argv[1], depth)) {
-        std::cerr << "usage: dvojtazka-perft DEPTH FILE (DEPTH a positive integer)\n";
-        return UsageStatus;
-    }
+    const int left = argc - next;
+    const bool fen = left >= 2 && std::string_view(argv[next + 1]) == "--fen";
+    if (left != (fen ? 3 : 2) || !parseDepth(argv[next], depth)) return usage();
     Problem problem;
-    // Loading echoes comments; a stream without a buffer drops them, keeping the counts clean.
-    std::ostream discarded(nullptr);
-    if (auto failure = problem.prepare(argv[2], discarded)) {
-        std::cout << failure->message << lineEnd;
-        return failure->status;
+    if (fen) {
+        const FenResult read = parseFenLine(argv[next + 2]);
+        if (!read.position) {
+            std::cout << read.error << lineEnd;
+            return BadFenStatus;
+        }
+        placeOn(*read.position, problem);
+    } else {
+        // Loading echoes comments; a stream without a buffer drops them, keeping the counts clean.
+        std::ostream discarded(nullptr);
+        if (auto failure = problem.prepare(argv[next + 1], discarded)) {
+            std::cout << failure->message << lineEnd;
+            return failure->status;
+        }
     }
+    const RuleSet played = rules.value_or(fen ? RuleSet::Orthodox : RuleSet::Simple);
     std::uint64_t total = 0;
-    for (const PerftEntry& entry : perftDivide(problem, problem.firstSide, depth)) {
+    for (const PerftEntry& entry : perftDivide(problem, problem.firstSide, depth, played)) {
         const Move& move = entry.move;
-        std::cout << move.fromRow << ' ' << move.fromCol << ' ' << move.toRow << ' ' << move.toCol
-                  << ' ' << move.placed << ' ' << entry.count << '\n';
+        std::cout << move.fromRow << ' ' << move.fromCol << ' ' << move.toRow << ' ' << move.toCol << ' '
+                  << move.placed << ' ' << entry.count << '\n';
         total += entry.count;
     }
     std::cout << "total " << total << lineEnd;

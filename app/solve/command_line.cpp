@@ -37,6 +37,8 @@ std::string usageText() {
            "  --no-diagram    leave out the board diagram\n"
            "  --jobs N        solve on N threads (default: every core)\n"
            "  --export DIR    also write each position as a position file into DIR\n"
+           "  --rules R       orthodox (castling and en passant; the default for FEN and EPD)\n"
+           "                  or simple (neither; the default for position files)\n"
            "  --help          show this text\n"
            "  --version       show the version\n"
            "Exit status: 0 all solved, 1 some input could not be read, 2 bad usage.\n";
@@ -93,6 +95,16 @@ ParsedCommand parseCommandLine(const std::vector<std::string>& arguments) {
             const std::string* text = value();
             if (!text) return badUsage("--fen needs a position");
             command.inputs.push_back({"--fen", WorkItem{WorkItem::Kind::FenLine, "--fen", *text}});
+        } else if (argument == "--rules") {
+            const std::string* text = value();
+            if (!text) return badUsage("--rules needs orthodox or simple");
+            if (*text == "orthodox") {
+                command.rules = RuleSet::Orthodox;
+            } else if (*text == "simple") {
+                command.rules = RuleSet::Simple;
+            } else {
+                return badUsage("--rules: expected orthodox or simple, got " + *text);
+            }
         } else if (argument == "--export") {
             const std::string* text = value();
             if (!text || text->empty()) return badUsage("--export needs a folder");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct SolveCommand {
     bool diagram = true;
     unsigned jobs = 0;         // 0 is one per core
     std::string exportFolder;  // empty: no export
+    // Unset: the orthodox rules for FEN and EPD lines, the program's own for position files,
+    // whose format cannot state castling rights.
+    std::optional<RuleSet> rules;
 };
 
 struct ParsedCommand {

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "rules/orthodox.h"
+
 namespace {
 
 // --- text --------------------------------------------------------------------------------------
@@ -32,9 +34,10 @@ std::string diagram(const Problem& problem, const PieceLetters& letters) {
 // Writes moves in short algebraic notation, keeping the board in step with the line it shows.
 class LineWriter {
 public:
-    LineWriter(Problem& problem, const PieceLetters& letters) : problem_(problem), letters_(letters) {}
+    LineWriter(Problem& problem, const PieceLetters& letters, RuleSet rules)
+        : problem_(problem), letters_(letters), rules_(rules) {}
 
-    std::string san(const Move& move) { return shortAlgebraic(problem_, move, letters_); }
+    std::string san(const Move& move) { return shortAlgebraic(problem_, move, letters_, rules_); }
 
     // The moves, each after `prefix`, joined by ", ".
     std::string list(const std::vector<Move>& moves, const std::string& prefix) {
@@ -50,6 +53,12 @@ public:
     // Runs `body` with `move` on the board.
     template <class Body>
     void after(Move move, const Body& body) {
+        if (rules_ == RuleSet::Orthodox) {
+            const OrthodoxState before = orthodox::play(problem_, move);
+            body();
+            orthodox::undo(problem_, move, before);
+            return;
+        }
         problem_.makeMove(move);
         body();
         problem_.unmakeMove(move);
@@ -58,6 +67,7 @@ public:
 private:
     Problem& problem_;
     const PieceLetters& letters_;
+    RuleSet rules_;
 };
 
 void writeVariations(LineWriter& writer, const std::vector<Variation>& variations, std::string& out) {
@@ -186,7 +196,7 @@ std::string textReport(Problem& problem, const PositionRecord& record, const Sol
     if (!record.rulesNote.empty()) out += "note: " + record.rulesNote + "\n";
     if (layout.diagram) out += diagram(problem, layout.letters);
     out += solution.toMove == White ? "White to move\n" : "Black to move\n";
-    LineWriter writer(problem, layout.letters);
+    LineWriter writer(problem, layout.letters, layout.rules);
     if (solution.toMove == White) {
         writeWhiteToMove(writer, solution, out);
     } else {
@@ -206,6 +216,7 @@ std::string jsonReport(const PositionRecord& record, const Solution& solution) {
     out["source"] = record.source;
     out["label"] = record.label;
     out["fen"] = record.fen;
+    out["rules"] = record.rules == RuleSet::Orthodox ? "orthodox" : "simple";
     out["toMove"] = solution.toMove == White ? "white" : "black";
     out["verdict"] = verdictName(solution.verdict);
     out["status"] = statusName(solution.status);

@@ -11,12 +11,14 @@ struct PositionRecord {
     std::string source;  // file, or file:LINE for a line
     std::string label;   // EPD id, a position file's name without extension, or empty
     std::string fen;
-    std::string rulesNote;  // empty unless the input asked for castling or en passant
+    std::string rulesNote;            // what the simple rules ignored of the input; often empty
+    RuleSet rules = RuleSet::Simple;  // the rules the position was solved by
 };
 
 struct TextLayout {
     PieceLetters letters;
     bool diagram = true;
+    RuleSet rules = RuleSet::Simple;  // for playing the lines shown and their check marks
 };
 
 // The solution as problemists print it, ending with a blank line. `problem` holds the position

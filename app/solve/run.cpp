@@ -34,7 +34,7 @@ std::string rulesNote(const FenPosition& position) {
     return "no castling and no en passant in these rules; ignored: " + ignored;
 }
 
-Prepared prepare(const WorkItem& item) {
+Prepared prepare(const WorkItem& item, const SolveCommand& command) {
     Prepared prepared;
     prepared.record.source = item.source;
     if (item.kind == WorkItem::Kind::Error) {
@@ -49,6 +49,7 @@ Prepared prepare(const WorkItem& item) {
             return prepared;
         }
         prepared.record.label = fileStem(item.source);
+        prepared.record.rules = command.rules.value_or(RuleSet::Simple);
     } else {
         FenResult fen = parseFenLine(item.text);
         if (!fen.position) {
@@ -58,7 +59,8 @@ Prepared prepare(const WorkItem& item) {
         placeOn(*fen.position, *problem);
         problem->firstSide = fen.position->side;
         prepared.record.label = fen.position->label;
-        prepared.record.rulesNote = rulesNote(*fen.position);
+        prepared.record.rules = command.rules.value_or(RuleSet::Orthodox);
+        if (prepared.record.rules == RuleSet::Simple) prepared.record.rulesNote = rulesNote(*fen.position);
     }
     prepared.record.fen = toFen(*problem, problem->firstSide);
     prepared.problem = std::move(problem);
@@ -99,18 +101,20 @@ std::string exportBaseName(const PositionRecord& record) {
 
 Solved solveItem(const WorkItem& item, const SolveCommand& command) {
     Solved solved;
-    Prepared prepared = prepare(item);
+    Prepared prepared = prepare(item, command);
     if (!prepared.problem) {
         solved.error = item.source + ": " + prepared.error;
         if (command.json) solved.output = jsonError(item.source, prepared.error);
         return solved;
     }
     Problem& problem = *prepared.problem;
-    const Solution solution = solveProblem(problem, command.solve);
+    SolveOptions options = command.solve;
+    options.rules = prepared.record.rules;
+    const Solution solution = solveProblem(problem, options);
     solved.status = statusName(solution.status);
-    solved.output = command.json
-                        ? jsonReport(prepared.record, solution)
-                        : textReport(problem, prepared.record, solution, {command.letters, command.diagram});
+    solved.output = command.json ? jsonReport(prepared.record, solution)
+                                 : textReport(problem, prepared.record, solution,
+                                              {command.letters, command.diagram, options.rules});
     if (!command.exportFolder.empty()) {
         solved.exportName = exportBaseName(prepared.record);
         solved.exportText =

@@ -93,8 +93,9 @@ TEST(SolveExport, WritesEachPositionAsAPositionFile) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"a_b_c-2.txt", "a_b_c.txt", "fen.txt", "stdin-3.txt"}));
 
-    // Solving the exported files gives the same reports but for their source and label.
-    ParsedCommand again = parseCommandLine({"--json", exportFolder});
+    // Solving the exported files by the same rules gives the same reports but for their source and
+    // label (these positions have no rights a position file would lose).
+    ParsedCommand again = parseCommandLine({"--json", "--rules", "orthodox", exportFolder});
     std::istringstream none;
     std::ostringstream reread;
     EXPECT_EQ(runSolveCommand(again.command, none, reread, err, false), 0) << err.str();

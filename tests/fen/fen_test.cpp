@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "notation/notation.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/temp_folder.h"
 
@@ -173,6 +174,8 @@ TEST(FenLine, RoundTripsThroughFenAndPositionFile) {
         ASSERT_TRUE(again.position) << again.error;
         EXPECT_EQ(again.position->cells, read.position->cells);
         EXPECT_EQ(again.position->side, c.side);
+        EXPECT_EQ(again.position->castling, read.position->castling);
+        EXPECT_EQ(again.position->enPassant, read.position->enPassant);
 
         const std::string path =
             folder.write("position.txt", toPositionFile(problem, c.side, read.position->label));
@@ -181,7 +184,39 @@ TEST(FenLine, RoundTripsThroughFenAndPositionFile) {
         ASSERT_FALSE(failure) << failure->message;
         EXPECT_EQ(loaded.firstSide, c.side);
         expectSameBoard(loaded, read.position->cells);
+        // A position file cannot state rights, and a file read after a FEN line keeps none.
+        placeOn(*read.position, loaded);
+        ASSERT_FALSE(loadFile(path, loaded));
+        EXPECT_EQ(loaded.orthodox, OrthodoxState{});
     }
+}
+
+TEST(FenLine, PutsCastlingAndEnPassantIntoTheOrthodoxState) {
+    const struct { const char* line; unsigned castling; const char* enPassant; } cases[] = {
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", WhiteKingside | WhiteQueenside | BlackKingside | BlackQueenside, "-"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b Kq -", WhiteKingside | BlackQueenside, "-"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w Qk", WhiteQueenside | BlackKingside, "-"},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2", 0, "d6"},
+        {"4k3/8/8/8/3Pp3/8/8/4K3 b - d3", 0, "d3"},
+        {"4k3/8/8/8/8/8/8/4K3 w", 0, "-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const FenResult read = parseFenLine(c.line);
+        ASSERT_TRUE(read.position) << read.error;
+        Problem problem;
+        placeOn(*read.position, problem);
+        EXPECT_EQ(problem.orthodox.castling, c.castling);
+        const int square = problem.orthodox.enPassant;
+        EXPECT_EQ(square < 0 ? std::string("-") : squareName(square / BoardSize, square % BoardSize), c.enPassant);
+    }
+    // toFen writes the state back, an en-passant square only for the side that may take on it.
+    const FenResult read = parseFenLine("r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6 5 9");
+    ASSERT_TRUE(read.position) << read.error;
+    Problem problem;
+    placeOn(*read.position, problem);
+    EXPECT_EQ(toFen(problem, White), "r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6 0 1");
+    EXPECT_EQ(toFen(problem, Black), "r3k2r/8/8/3pP3/8/8/8/R3K2R b Kq - 0 1");
 }
 
 TEST(FenLine, WritesFenAndPositionFileText) {

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <vector>
 
+#include "fen/fen.h"
 #include "rules/literal_rules.h"
+#include "rules/orthodox.h"
 #include "rules/move_generator.h"
 #include "tests/support/fixtures.h"
 
@@ -140,6 +143,45 @@ TEST(Notation, WritesShortAlgebraic) {
     }
 }
 
+std::unique_ptr<Problem> fromFenLine(const std::string& line) {
+    const FenResult read = parseFenLine(line);
+    EXPECT_TRUE(read.position) << line << ": " << read.error;
+    auto problem = std::make_unique<Problem>();
+    if (read.position) placeOn(*read.position, *problem);
+    return problem;
+}
+
+TEST(Notation, WritesCastlingAndEnPassantWithTheOrthodoxRules) {
+    const struct { const char* fen; const char* move; const char* letters; const char* expected; } cases[] = {
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", "e1g1", "KQRBN", "0-0"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", "e1c1", "KQRBN", "0-0-0"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq -", "e8c8", "KDVSJ", "0-0-0"},
+        {"5k2/8/8/8/8/8/8/4K2R w K -", "e1g1", "KQRBN", "0-0+"},
+        {"3k4/8/8/8/8/8/8/R3K3 w Q -", "e1c1", "KQRBN", "0-0-0+"},
+        {"4rkr1/4p1p1/8/8/8/8/8/4K2R w K -", "e1g1", "KQRBN", "0-0#"},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6", "e5d6", "KQRBN", "exd6 e.p."},
+        {"8/4k3/8/3pP3/8/8/8/4K3 w - d6", "e5d6", "KQRBN", "exd6 e.p.+"},
+        {"3rkr2/5p2/1N6/3pP3/8/8/8/4R2K w - d6", "e5d6", "KQRBN", "exd6 e.p.#"},
+        {"4k3/8/8/8/3Pp3/8/8/4K3 b - d3", "e4d3", "KQRBN", "exd3 e.p."},
+        // A double step that black answers by taking en passant does not mate.
+        {"3R4/5Q2/8/4k3/4p3/8/3P4/7K w -", "d2d4", "KQRBN", "d4+"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " " + c.move);
+        auto problem = fromFenLine(c.fen);
+        const auto move = findCoordinateMove(*problem, problem->firstSide, c.move, RuleSet::Orthodox);
+        ASSERT_TRUE(move) << "not a legal move";
+        if (moveKind(*move) != MoveKind::Normal) {
+            EXPECT_FALSE(findCoordinateMove(*problem, problem->firstSide, c.move)) << "legal by the program's rules";
+        }
+        const auto letters = parsePieceLetters(c.letters);
+        ASSERT_TRUE(letters);
+        const std::string before = toFen(*problem, problem->firstSide);
+        EXPECT_EQ(shortAlgebraic(*problem, *move, *letters, RuleSet::Orthodox), c.expected);
+        EXPECT_EQ(toFen(*problem, problem->firstSide), before);
+    }
+}
+
 TEST(Notation, FindsOnlyLegalCoordinateMoves) {
     auto problem = problemFromFen("4r2k/8/8/8/8/8/R3R3/4K3", White);
     EXPECT_TRUE(findCoordinateMove(*problem, White, "e2e5"));
@@ -184,6 +226,51 @@ TEST(Notation, NamesEveryLegalMoveUniquely) {
         const std::string before = boardAsFen(*problem);
         expectConsistentNames(*problem, c.side);
         EXPECT_EQ(boardAsFen(*problem), before);
+    }
+}
+
+// The same with the orthodox rules, on positions rich in castling and en passant and along games
+// played from them.
+TEST(Notation, NamesEveryOrthodoxMoveUniquely) {
+    const PieceLetters letters;
+    for (const char* fen : {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                            "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+                            "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"}) {
+        SCOPED_TRACE(fen);
+        auto problem = fromFenLine(fen);
+        int side = problem->firstSide;
+        for (int ply = 0; ply < 6; ++ply) {
+            std::vector<Move> moves;
+            orthodox::forEachLegalMove(*problem, side, [&](const Move& move) {
+                moves.push_back(move);
+                return false;
+            });
+            if (moves.empty()) break;
+            std::set<std::string> names;
+            for (const Move& move : moves) {
+                const std::string coordinates = coordinateMove(move);
+                const auto found = findCoordinateMove(*problem, side, coordinates, RuleSet::Orthodox);
+                ASSERT_TRUE(found) << coordinates;
+                EXPECT_EQ(found->placed, move.placed) << coordinates;
+                const std::string name = shortAlgebraic(*problem, move, letters, RuleSet::Orthodox);
+                EXPECT_TRUE(names.insert(name).second) << "two moves named " << name;
+                EXPECT_EQ(name.find(" e.p.") != std::string::npos, moveKind(move) == MoveKind::EnPassant) << name;
+                EXPECT_EQ(name.rfind("0-0", 0) == 0, moveKind(move) == MoveKind::Castle) << name;
+                Move played = move;
+                const OrthodoxState before = orthodox::play(*problem, played);
+                const bool check = problem->isInCheck(opponent(side));
+                const bool mate = check && orthodox::positionStatus(*problem, opponent(side)) == Checkmate;
+                orthodox::undo(*problem, played, before);
+                const char last = name.back();
+                EXPECT_EQ(last == '+' || last == '#', check) << name;
+                EXPECT_EQ(last == '#', mate) << name;
+            }
+            // Down the line with the most moves' variety: the last move generated, often a
+            // castling or an en-passant capture.
+            Move next = moves.back();
+            orthodox::play(*problem, next);
+            side = opponent(side);
+        }
     }
 }
 

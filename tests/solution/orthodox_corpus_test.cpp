@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fen/fen.h"
+#include "notation/notation.h"
+#include "rules/orthodox.h"
+#include "solution/solution.h"
+
+namespace {
+
+// The published problems with the FEN of their `; fen` comment line, which states the rights.
+struct CorpusLine {
+    std::string name;
+    std::string fen;
+};
+
+std::vector<CorpusLine> corpusLines() {
+    std::vector<CorpusLine> lines;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(CORPUS_DIR, error)) {
+        std::ifstream in(entry.path());
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("; fen ", 0) == 0) lines.push_back({entry.path().stem().string(), line.substr(6)});
+        }
+    }
+    const auto byName = [](const CorpusLine& a, const CorpusLine& b) { return a.name < b.name; };
+    std::sort(lines.begin(), lines.end(), byName);
+    return lines;
+}
+
+bool isSpecial(const Move& move) { return moveKind(move) != MoveKind::Normal; }
+
+bool anySpecial(const std::vector<Move>& moves) { return std::any_of(moves.begin(), moves.end(), isSpecial); }
+
+// Whether castling or en passant shows anywhere in the solution: a first move, a threat, a
+// defence or a mate.
+bool showsCastlingOrEnPassant(const Solution& solution) {
+    if (anySpecial(solution.shortMates)) return true;
+    for (const KeySolution& key : solution.solutions) {
+        if (isSpecial(key.key) || (key.threat && anySpecial(*key.threat))) return true;
+        for (const Variation& variation : key.variations) {
+            if (isSpecial(variation.defence) || anySpecial(variation.mates)) return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> firstMoves(const Solution& solution) {
+    std::vector<std::string> moves;
+    for (const KeySolution& key : solution.solutions) moves.push_back(coordinateMove(key.key));
+    for (const Move& mate : solution.shortMates) moves.push_back(coordinateMove(mate) + "#");
+    return moves;
+}
+
+// Whether Black has a castling or an en-passant reply to the first move named in coordinates.
+bool answeredByCastlingOrEnPassant(Problem& problem, const std::string& coordinates) {
+    const std::string name = coordinates.substr(0, coordinates.find('#'));
+    auto move = findCoordinateMove(problem, White, name, RuleSet::Orthodox);
+    if (!move) return false;
+    const OrthodoxState before = orthodox::play(problem, *move);
+    const bool special =
+        orthodox::forEachLegalMove(problem, Black, [](const Move& reply) { return isSpecial(reply); });
+    orthodox::undo(problem, *move, before);
+    return special;
+}
+
+// Every White-to-move problem of the corpus is a published mate in two, so with the full rules it
+// has a key or a short mate. The two rule sets give the same first moves except where castling
+// or en passant is part of the new solution, or answers a first move that the program's own rules
+// accept.
+TEST(OrthodoxSolution, SolvesEveryWhiteToMoveCorpusProblem) {
+    const auto lines = corpusLines();
+    if (lines.empty()) GTEST_SKIP() << "no corpus at " << CORPUS_DIR;
+    int solved = 0;
+    int changed = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const CorpusLine& line = lines[i];
+        SCOPED_TRACE(line.name + " " + line.fen);
+        const FenResult read = parseFenLine(line.fen);
+        ASSERT_TRUE(read.position) << read.error;
+        if (read.position->side != White) continue;
+#ifndef NDEBUG
+        // Unoptimised, a sample of the plain positions and every one with rights or en passant.
+        const bool plain = read.position->castling == "-" && read.position->enPassant == "-";
+        if (plain && i % 8 != 0) continue;
+#endif
+        Problem problem;
+        placeOn(*read.position, problem);
+        const Solution full = solveProblem(problem, SolveOptions{0, false, false, RuleSet::Orthodox});
+        EXPECT_TRUE(!full.solutions.empty() || !full.shortMates.empty());
+        ++solved;
+        const Solution simple = solveProblem(problem, SolveOptions{0, false, false, RuleSet::Simple});
+        const auto fullFirst = firstMoves(full);
+        const auto simpleFirst = firstMoves(simple);
+        if (fullFirst == simpleFirst) continue;
+        ++changed;
+        bool explained = showsCastlingOrEnPassant(full);
+        for (const std::string& first : simpleFirst) {
+            const bool kept = std::find(fullFirst.begin(), fullFirst.end(), first) != fullFirst.end();
+            explained = explained || (!kept && answeredByCastlingOrEnPassant(problem, first));
+        }
+        EXPECT_TRUE(explained) << "first moves differ without castling or en passant";
+    }
+    EXPECT_GT(solved, 0);
+    EXPECT_GT(changed, 0);
+}
+
+}  // namespace
