@@ -19,7 +19,7 @@ run: all
 	cd examples && ../$(BUILD)/dvojtazka
 
 test:
-	bash .ci/json_library.sh
+	bash .ci/apt_install.sh nlohmann-json3-dev
 	cmake --preset test -B $(TEST_BUILD) $(CMAKE_FLAGS)
 	cmake --build $(TEST_BUILD)
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $$(nproc)
@@ -31,7 +31,7 @@ bench:
 
 # A static dvojtazka.exe, cross-built with MinGW-w64.
 windows:
-	bash .ci/json_library.sh
+	bash .ci/apt_install.sh nlohmann-json3-dev
 	cmake --preset windows -B $(WINDOWS_BUILD) $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD)
 

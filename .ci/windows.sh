@@ -21,16 +21,8 @@ took() { printf '%s: %d s\n' "$1" "$((SECONDS - $2))"; }
 
 step "tools"
 start=$SECONDS
-bash .ci/json_library.sh
-missing=()
-command -v "$compiler" >/dev/null || missing+=(g++-mingw-w64-x86-64-posix)
-{ command -v wine && command -v wineserver && command -v wineboot; } >/dev/null || missing+=(wine wine64)
-if ((${#missing[@]})); then
-  echo "installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+bash .ci/apt_install.sh nlohmann-json3-dev
+bash .ci/apt_install.sh g++-mingw-w64-x86-64-posix wine wine64
 "$compiler" --version | head -n 1
 wine --version 2>/dev/null  # without the note that 32-bit Wine is missing
 took "tools" "$start"
