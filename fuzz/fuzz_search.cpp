@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fen/fen.h"
 #include "fuzz/fuzz_support.h"
 #include "model/problem.h"
 #include "rules/literal_rules.h"
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     placeBoard(problem, data, size);
     const int side = data[0] & 1;
     const auto failure = problem.checkPosition();
-    FUZZ_REQUIRE(!failure, failure->message + "\n" + positionFileText(problem, side));
+    FUZZ_REQUIRE(!failure, failure->message + "\n" + toPositionFile(problem, side, {}));
     // A king the side to move can take never arises in play, only from a position file, and the
     // fast search's faults have shown on such boards first; FUZZ_SEARCH_LEGAL_ONLY=1 leaves them
     // out, so that a long run can look for other faults while one of those is open.
@@ -75,14 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // their own.
     for (const int colour : {White, Black}) {
         FUZZ_REQUIRE(problem.isInCheck(colour) == literalIsInCheck(problem, colour),
-                     "isInCheck(" + std::to_string(colour) + ") differs on\n" + positionFileText(problem, side));
+                     "isInCheck(" + std::to_string(colour) + ") differs on\n" + toPositionFile(problem, side, {}));
         FUZZ_REQUIRE(problem.positionStatus(colour) == literalPositionStatus(problem, colour),
-                     "positionStatus(" + std::to_string(colour) + ") differs on\n" + positionFileText(problem, side));
+                     "positionStatus(" + std::to_string(colour) + ") differs on\n" + toPositionFile(problem, side, {}));
         FUZZ_REQUIRE(snapshot(problem) == before, "positionStatus changed the board");
         const std::vector<Move> mates = mateInOneMoves(problem, colour);
         const std::vector<Move> literalMates = literalMateInOneMoves(problem, colour);
         FUZZ_REQUIRE(sameMoves(mates, literalMates) && hasMateInOne(problem, colour) == !mates.empty(),
-                     "mate in one of " + std::to_string(colour) + " differs on\n" + positionFileText(problem, side));
+                     "mate in one of " + std::to_string(colour) + " differs on\n" + toPositionFile(problem, side, {}));
         FUZZ_REQUIRE(snapshot(problem) == before, "mate in one changed the board");
     }
 
@@ -92,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         problem.uncertain = 0;
         const bool fast = problem.searchMate(side, depth);
         const unsigned char fastUncertain = problem.uncertain;
-        FUZZ_REQUIRE(snapshot(problem) == before, "searchMate changed the board of\n" + positionFileText(problem, side));
+        FUZZ_REQUIRE(snapshot(problem) == before, "searchMate changed the board of\n" + toPositionFile(problem, side, {}));
         problem.uncertain = 0;
         const bool literal = literalSearchMate(problem, side, depth);
         const unsigned char literalUncertain = problem.uncertain;
@@ -100,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_REQUIRE(fast == literal && fastUncertain == literalUncertain,
                      "depth " + std::to_string(depth) + ": fast " + answerText(fast, fastUncertain) +
                          ", literal " + answerText(literal, literalUncertain) + ", on\n" +
-                         positionFileText(problem, side));
+                         toPositionFile(problem, side, {}));
     }
     return 0;
 }

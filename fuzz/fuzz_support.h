@@ -13,7 +13,3 @@
     do {                                                                                       \
         if (!(condition)) invariantBroken(#condition, __FILE__, __LINE__, (detail));           \
     } while (false)
-
-// The board and side to move as a position file the program reads, so that a failing board can
-// be replayed with the program itself.
-std::string positionFileText(const Problem& problem, int side);
