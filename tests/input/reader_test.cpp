@@ -180,6 +180,7 @@ TEST(Reader, ReportsEachFailureWithItsMessageAndLine) {
 }
 
 // Which cells a board row accepts: the fourth cell of an otherwise empty row.
+// clang-format off
 const struct {
     const char* cell;
     int code;  // Empty for an empty square, -2 for a syntax error
@@ -193,6 +194,7 @@ const struct {
     {"W0", -2}, {"0B", -2}, {"K5", -2}, {"BB", -2}, {"b/", -2}, {"C:", -2}, {"#.", -2},
     {"\xe1" "0", -2}, {"B\xb2", -2}, {".\xa0", -2},
 };
+// clang-format on
 
 TEST(Reader, ParsesCellsOfColourAndTypeOrEmptyMarkers) {
     for (const auto& c : cellCases) {

@@ -91,6 +91,7 @@ struct PieceCase {
 
 // One hand-checked list per piece kind, with a capture and a piece of its own colour in the
 // way: directions in table order, each slide outwards, served in reverse.
+// clang-format off
 const PieceCase goldenCases[] = {
     {"rook", "8/2n5/8/8/2R2P2/8/8/8", White, 4, 2,
      {{4, 2, 1, 2, BN, WR}, {4, 2, 2, 2, E, WR}, {4, 2, 3, 2, E, WR}, {4, 2, 7, 2, E, WR},
@@ -117,6 +118,7 @@ const PieceCase goldenCases[] = {
     {"black pawn", "8/4p3/3n1B2/8/8/8/8/8", Black, 1, 4,
      {{1, 4, 2, 5, WB, BP}, {1, 4, 3, 4, E, BP}, {1, 4, 2, 4, E, BP}}},
 };
+// clang-format on
 
 TEST(Generator, ServesEachPieceKindsMovesInItsGoldenOrder) {
     for (const auto& c : goldenCases) {
@@ -128,6 +130,7 @@ TEST(Generator, ServesEachPieceKindsMovesInItsGoldenOrder) {
 // The four promotion pieces are pushed rook, knight, bishop, queen, so the queen is served
 // first; captures onto the last row promote in the same way.
 TEST(Generator, PromotesToEachPieceQueenServedFirst) {
+    // clang-format off
     const struct {
         const char* fen;
         int side;
@@ -143,6 +146,7 @@ TEST(Generator, PromotesToEachPieceQueenServedFirst) {
         {"8/8/8/8/8/8/5p2/5rR1", Black,
          {{6, 5, 7, 6, WR, BQ}, {6, 5, 7, 6, WR, BB}, {6, 5, 7, 6, WR, BN}, {6, 5, 7, 6, WR, BR}}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fen);
         EXPECT_EQ(served(*problemFromFen(c.fen), c.side, c.expected[0].fromRow, c.expected[0].fromCol),
@@ -151,6 +155,7 @@ TEST(Generator, PromotesToEachPieceQueenServedFirst) {
 }
 
 // Pawn steps that must not be generated, each shown by the one pawn of the case.
+// clang-format off
 const PieceCase pawnCases[] = {
     {"white pawn on its promotion row", "3P4/2n1n3/8/8/8/8/8/8", White, 0, 3, {}},
     {"black pawn on its promotion row", "8/8/8/8/8/8/2N1N3/3p4", Black, 7, 3, {}},
@@ -171,6 +176,7 @@ const PieceCase pawnCases[] = {
     {"right edge does not wrap", "8/8/7r/1r6/P5r1/n6P/8/8", White, 5, 7,
      {{5, 7, 4, 6, BR, WP}, {5, 7, 4, 7, E, WP}}},
 };
+// clang-format on
 
 TEST(Generator, GeneratesOnlyThePawnStepsTheBoardAllows) {
     for (const auto& c : pawnCases) {
@@ -182,6 +188,7 @@ TEST(Generator, GeneratesOnlyThePawnStepsTheBoardAllows) {
 }
 
 // Counts of a lone piece on an empty board: the slides reach the edges and stop there.
+// clang-format off
 const struct {
     const char* fen;
     int side;
@@ -196,6 +203,7 @@ const struct {
     {"8/8/8/3K4/8/8/8/8", White, 8}, {"8/8/8/8/8/8/8/7k", Black, 3},
     {"8/8/8/8/8/8/8/8", White, 0},
 };
+// clang-format on
 
 TEST(Generator, CountsTheMovesOfALonePiece) {
     for (const auto& c : countCases) {
