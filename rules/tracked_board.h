@@ -144,6 +144,7 @@ public:
     // generation order.
     template <class Test>
     bool forEachPossibleCheck(int side, const Test& test) {
+        const int king = king_[opponent(side)];
         const CheckSquares checks = checkSquares(opponent(side));
         // The first piece on each line out from the opponent's king.
         const SquareSet firstOnLines = checks.byType[Queen];
@@ -152,26 +153,34 @@ public:
         const bool alreadyInCheck = kingAttacked(opponent(side));
         const auto mayCheck = [&](const Move& move) { return test(move, false); };
         const auto surelyChecks = [&](const Move& move) { return test(move, true); };
-        const auto ifChecking = [&](const Move& move) {
+        const auto givesCheck = [&](const Move& move) {
             const SquareSet from = checks.byType[static_cast<std::size_t>(pieceType(move.placed))];
-            return (from & squareBit(cellIndex(move.toRow, move.toCol))) != 0 && surelyChecks(move);
+            return (from & squareBit(cellIndex(move.toRow, move.toCol))) != 0;
         };
+        const auto ifChecking = [&](const Move& move) { return givesCheck(move) && surelyChecks(move); };
         for (SquareSet pieces = colours_[static_cast<std::size_t>(side)]; pieces != 0; pieces &= pieces - 1) {
             const int from = std::countr_zero(pieces);
             const int code = board_[from];
             const int type = pieceType(code);
             bool found = false;
-            if (alreadyInCheck || (firstOnLines & squareBit(from)) != 0) {
-                // Such a piece may uncover a check, or give one by moving along its own line:
-                // every move of it is offered, and the board after it tells.
+            if (alreadyInCheck) {
                 found = forEachPieceMove(problem_, from, mayCheck);
+            } else if (const SquareSet line = (firstOnLines & squareBit(from)) != 0 ? uncoveredLine(king, from, side) : 0;
+                       line != 0) {
+                // A piece in front of its own slider checks by leaving the line, and may check
+                // itself where it lands.
+                found = forEachPieceMove(problem_, from, [&](const Move& move) {
+                    const bool leaves = (line & squareBit(cellIndex(move.toRow, move.toCol))) == 0;
+                    return (leaves || givesCheck(move)) && surelyChecks(move);
+                });
             } else if (type == Pawn) {
-                // Any other piece leaves every line to the king as it was, so it gives check
-                // exactly when it lands where its kind, a promoted one's included, attacks it.
+                // Any other piece uncovers nothing: it gives check exactly when it lands where
+                // its kind, a promoted one's included, attacks the king. A piece first on a line
+                // from the king is not a slider along it (that would be a check already), so no
+                // line from the king to its target passes its own square.
                 found = forEachPieceMove(problem_, from, ifChecking);
             } else if (type != King) {
-                found =
-                    checkingMoves(from, code, checks.byType[static_cast<std::size_t>(type)], surelyChecks);
+                found = checkingMoves(from, code, checks.byType[static_cast<std::size_t>(type)], surelyChecks);
             }
             // Any other king move uncovers nothing, and a king attacks the other king only from
             // a square next to it, which it may not enter.
@@ -205,6 +214,8 @@ public:
     }
 
 private:
+    // Whether a set holds exactly one square; std::has_single_bit may count every bit.
+    static constexpr bool isSingle(SquareSet set) { return set != 0 && (set & (set - 1)) == 0; }
     SquareSet occupied() const { return colours_[White] | colours_[Black]; }
     SquareSet piecesOf(int type, int colour) const {
         return pieces_[static_cast<std::size_t>(pieceCode(type, colour))];
@@ -220,19 +231,37 @@ private:
                (diagonalAttacks(index, occupied) & (piecesOf(Bishop, by) | piecesOf(Queen, by)));
     }
 
-    // attackersOf(...) != 0, with the lines walked only where a slider stands on them.
+    // attackersOf(...) != 0, with a line walked only where an enemy slider of its kind stands
+    // on it.
     bool isAttackedBy(int index, int by, SquareSet occupied) const {
         const auto at = static_cast<std::size_t>(index);
         if ((stepMasks.pawn[static_cast<std::size_t>(opponent(by))][at] & piecesOf(Pawn, by)) != 0 ||
-            (stepMasks.knight[at] & piecesOf(Knight, by)) != 0 ||
-            (stepMasks.king[at] & piecesOf(King, by)) != 0) {
+            (stepMasks.knight[at] & piecesOf(Knight, by)) != 0 || (stepMasks.king[at] & piecesOf(King, by)) != 0) {
             return true;
         }
         const SquareSet queens = piecesOf(Queen, by);
-        const SquareSet rooks = (piecesOf(Rook, by) | queens) & stepMasks.orthogonal[at];
-        if (rooks != 0 && (orthogonalAttacks(index, occupied) & rooks) != 0) return true;
-        const SquareSet bishops = (piecesOf(Bishop, by) | queens) & stepMasks.diagonal[at];
-        return bishops != 0 && (diagonalAttacks(index, occupied) & bishops) != 0;
+        const SquareSet sliders[2] = {piecesOf(Rook, by) | queens, piecesOf(Bishop, by) | queens};
+        const auto& rays = reachTables.rays[at];
+        for (std::size_t k = 0; k < 8; ++k) {
+            const SquareSet movers = rays[k] & sliders[k / 4];
+            if (movers != 0 && (rayAttacks(index, k, occupied) & movers) != 0) return true;
+        }
+        return false;
+    }
+
+    // The line from `king` through `from`, where the first piece from the king stands, when the
+    // next piece beyond it is a slider of `side` along that line, which a move off the line
+    // uncovers; otherwise empty.
+    SquareSet uncoveredLine(int king, int from, int side) const {
+        const auto& rays = reachTables.rays[static_cast<std::size_t>(king)];
+        for (std::size_t k = 0; k < 8; ++k) {
+            if ((rays[k] & squareBit(from)) == 0) continue;
+            const SquareSet beyond = rayAttacks(from, k, occupied()) & occupied();
+            if (beyond == 0) return 0;
+            const int slider = runsUp(k) ? std::countr_zero(beyond) : 63 - std::countl_zero(beyond);
+            return isLineMover(board_[slider], k, side) ? rays[k] : 0;
+        }
+        return 0;
     }
 
     // The pieces of `side` that stand alone between its king and an enemy rook, bishop or queen
@@ -247,7 +276,7 @@ private:
         for (SquareSet rest = pinners; rest != 0; rest &= rest - 1) {
             const SquareSet between =
                 stepMasks.between[king][static_cast<std::size_t>(std::countr_zero(rest))] & occupied;
-            if (std::has_single_bit(between) && (between & colours_[static_cast<std::size_t>(side)]) != 0) {
+            if (isSingle(between) && (between & colours_[static_cast<std::size_t>(side)]) != 0) {
                 pinned |= between;
             }
         }
@@ -309,7 +338,7 @@ private:
             if (!isAttackedBy(std::countr_zero(steps), by, withoutKing)) return true;
         }
         const SquareSet checkers = attackersOf(king, by, occupied);
-        if (!std::has_single_bit(checkers)) return false;
+        if (!isSingle(checkers)) return false;
         const int checker = std::countr_zero(checkers);
         const SquareSet movers = colours_[Side] & ~piecesOf(King, Side) & ~pinnedPieces(Side, occupied);
         if (movers == 0) return false;
