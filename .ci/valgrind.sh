@@ -14,7 +14,8 @@ cd "$(dirname "$0")/.."
 build=${VALGRIND_BUILD:-build-test}
 jobs=${VALGRIND_JOBS:-4}
 
-cmake --preset test -B "$build" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+# The shared C++ runtime, whose operator new and delete memcheck replaces and pairs up.
+cmake --preset test -B "$build" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DDVOJTAZKA_STATIC_RUNTIME=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target dvojtazka
 
 # The program's own statuses are 0 and -1 (255): valgrind's 99 cannot be mistaken for either,

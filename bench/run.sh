@@ -7,7 +7,9 @@
 #   REPS     repetitions of every benchmark; the summary keeps the best CPU time (default: 1)
 #   BUILD    the Release build folder (default: build-rel)
 #
-# The full JSON of the run is left in $BUILD/bench-result.json.
+# The full JSON of the run is left in $BUILD/bench-result.json, each position's best times in
+# $BUILD/bench-times.csv; the growth of the fast time against the literal one (bench/growth.py)
+# ends the summary.
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,8 +26,9 @@ cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/nul
 cmake --build "$build" --target dvojtazka-bench >/dev/null
 
 result=$build/bench-result.json
+times=$build/bench-times.csv
 taskset -c "$core" "$build/bench/dvojtazka-bench" "$folder" --benchmark_repetitions="$reps" \
-  --benchmark_out="$result" --benchmark_out_format=json "$@" >&2
+  --benchmark_out="$result" --benchmark_out_format=json --times_out="$times" "$@" >&2
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
 echo "machine: $(nproc) cores, $cpu; run pinned to core $core, best of $reps"
@@ -82,3 +85,4 @@ for error in errors:
     print("ERROR " + error)
 sys.exit(1 if errors else 0)
 EOF
+python3 "$source_dir/bench/growth.py" "$times"

@@ -1,4 +1,5 @@
-// dvojtazka-bench [FOLDER] [--slowest=N] [--literal_every=K] [--no_heavy] [benchmark flags]
+// dvojtazka-bench [FOLDER] [--slowest=N] [--literal_every=K] [--no_heavy] [--times_out=FILE]
+//                 [benchmark flags]
 // (N defaults to 8; K to 1, every file, and 0 means no literal search)
 //
 // Times the mate search on every "*.txt" position file of FOLDER (by default the examples folder
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -59,6 +61,7 @@ struct Position {
     // Each variant's answer, once some run has computed it; the cross-check compares them.
     std::array<std::optional<Outcome>, 2> outcomes;
     double fastSeconds = 0;  // the best of a few timed fast searches, from the survey
+    std::array<std::optional<double>, 2> bestSeconds;  // each variant's best time over all runs
     bool inLiteralSample = true;  // whether the literal search is run on it at all
 };
 
@@ -118,6 +121,21 @@ void survey(const PositionSet& set) {
         }
         position->fastSeconds = best;
     }
+}
+
+// Each position's best time under each variant, one line per position, for fitting the growth of
+// one against the other (bench/growth.py): group,name,fast seconds,literal seconds.
+bool writeTimes(const std::string& file, const PositionSet& set, const char* group) {
+    std::ofstream out(file, std::ios::app);
+    for (const Position* position : set) {
+        out << group << ',' << position->name;
+        for (const Variant variant : {Fast, Literal}) {
+            out << ',';
+            if (position->bestSeconds[variant]) out << *position->bestSeconds[variant];
+        }
+        out << '\n';
+    }
+    return static_cast<bool>(out);
 }
 
 PositionSet slowest(PositionSet set, std::size_t count) {
@@ -189,8 +207,13 @@ void solveSet(benchmark::State& state, const PositionSet& set, Variant variant) 
             checked = true;
         }
     }
+    if (!checked) return;
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        std::optional<double>& best = set[i]->bestSeconds[variant];
+        best = std::min(best.value_or(fileSeconds[i]), fileSeconds[i]);
+    }
     // One file's time per position is the Time column itself.
-    if (set.size() < 2 || !checked) return;
+    if (set.size() < 2) return;
     const auto count = static_cast<double>(set.size());
     state.SetItemsProcessed(state.iterations() * static_cast<benchmark::IterationCount>(set.size()));
     state.counters["positions"] = count;
@@ -241,6 +264,7 @@ int main(int argc, char** argv) {
     std::size_t slowestCount = 8;
     bool withHeavy = true;
     std::size_t literalEvery = 1;
+    std::string timesOut;
     // Our own arguments go; the rest is left for the benchmark library.
     std::vector<char*> rest = {argv[0]};
     for (int i = 1; i < argc; ++i) {
@@ -249,6 +273,8 @@ int main(int argc, char** argv) {
             slowestCount = *value;
         } else if (auto every = numberFlag(argument, "--literal_every=")) {
             literalEvery = *every;
+        } else if (argument.substr(0, 12) == "--times_out=") {
+            timesOut = argument.substr(12);
         } else if (argument == "--no_heavy") {
             withHeavy = false;
         } else if (i == 1 && argument.substr(0, 1) != "-") {
@@ -309,5 +335,12 @@ int main(int argc, char** argv) {
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (!timesOut.empty()) {
+        std::ofstream(timesOut, std::ios::trunc) << "group,name,fast,literal\n";
+        if (!writeTimes(timesOut, folderSet, "folder") || !writeTimes(timesOut, heavySet, "heavy")) {
+            std::printf("cannot write %s\n", timesOut.c_str());
+            return 1;
+        }
+    }
     return 0;
 }

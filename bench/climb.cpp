@@ -1,0 +1,369 @@
+// dvojtazka-climb --side white|black [--seed N] [--iterations N] [--seconds S] [--start FILE]
+//                 [--out FOLDER] [--max-ms M] [--verdict mates|uncertain|no-mate]
+//
+// Looks for boards that are slow for the program's search: a hill climb that mutates a board
+// (moves, swaps, adds, removes, retypes and recolours pieces), keeps every change that makes
+// Problem::searchMate(firstSide, 1) take longer, and writes each kept board to FOLDER as a
+// position file. Every candidate passes the position check, has no pawn on the first or last
+// row and leaves the side not to move out of check; nothing else is required of it, so every
+// verdict can turn up.
+//
+// The cost of a board is the shortest of several timed searches: a search repeats exactly, so
+// everything above its shortest time is noise from the machine. A candidate is timed once and
+// dropped when that is no longer than the kept board's cost (a shortest time can only be
+// shorter); otherwise it is timed again, the kept board once more as well, and it replaces the
+// kept board when its shortest time is still the longer one. The seed fixes the start and the
+// stream of mutations; the path taken depends on the timings wherever two costs are close.
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "model/problem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using Board = std::array<int, CellCount>;
+
+struct Options {
+    int side = -1;
+    std::uint64_t seed = 1;
+    std::optional<long> iterations;
+    std::optional<double> seconds;
+    std::string start;
+    std::string out = "climbed";
+    double maxMs = 0;  // 0: no limit
+    int verdict = -1;  // the one verdict a kept board must have; -1: any
+};
+
+enum Verdict { Mates, Uncertain, NoMate, VerdictCount };
+constexpr std::array<const char*, VerdictCount> verdictNames = {"mates", "uncertain", "no-mate"};
+
+std::optional<Verdict> verdictNamed(std::string_view name) {
+    for (int v = 0; v < VerdictCount; ++v) {
+        if (name == verdictNames[static_cast<std::size_t>(v)]) return static_cast<Verdict>(v);
+    }
+    return std::nullopt;
+}
+
+struct Candidate {
+    Board board{};
+    double cost = 0;  // seconds: the shortest timed search so far
+    Verdict verdict = NoMate;
+};
+
+std::unique_ptr<Problem> problemOf(const Board& board, int side) {
+    auto problem = std::make_unique<Problem>();
+    std::copy(board.begin(), board.end(), problem->board.get());
+    problem->firstSide = side;
+    problem->initDirections();
+    return problem;
+}
+
+bool acceptable(const Board& board, int side) {
+    for (const int row : {0, BoardSize - 1}) {
+        for (int col = 0; col < BoardSize; ++col) {
+            const int code = board[static_cast<std::size_t>(cellIndex(row, col))];
+            if (code != Empty && pieceType(code) == Pawn) return false;
+        }
+    }
+    const auto problem = problemOf(board, side);
+    return !problem->checkPosition() && !problem->isInCheck(opponent(side));
+}
+
+// One search as the solving cycle runs it; returns its time in seconds.
+double timeSearch(const Board& board, int side, Verdict& verdict) {
+    const auto problem = problemOf(board, side);
+    problem->uncertain = 0;
+    const auto start = Clock::now();
+    const bool mates = problem->searchMate(side, 1);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    verdict = mates ? Mates : problem->uncertain != 0 ? Uncertain : NoMate;
+    return seconds;
+}
+
+void refine(Candidate& candidate, int side) {
+    Verdict verdict = NoMate;
+    candidate.cost = std::min(candidate.cost, timeSearch(candidate.board, side, verdict));
+}
+
+class Mutator {
+public:
+    explicit Mutator(std::uint64_t seed) : random_(seed) {}
+
+    int below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random_); }
+
+    // A changed copy of `board` that is acceptable, after one to three changes.
+    Board mutate(const Board& board, int side) {
+        for (;;) {
+            Board changed = board;
+            const int changes = 1 + below(3);
+            for (int i = 0; i < changes; ++i) change(changed);
+            if (changed != board && acceptable(changed, side)) return changed;
+        }
+    }
+
+    // Both kings and `pieces` other pieces at random, retried until acceptable.
+    Board randomBoard(int side, int pieces) {
+        for (;;) {
+            Board board;
+            board.fill(Empty);
+            board[static_cast<std::size_t>(below(CellCount))] = kingCode(White);
+            int square = randomSquare(board, false);
+            board[static_cast<std::size_t>(square)] = kingCode(Black);
+            for (int i = 0; i < pieces; ++i) add(board);
+            if (acceptable(board, side)) return board;
+        }
+    }
+
+private:
+    // A random square that is empty, or else holds a piece other than a king.
+    int randomSquare(const Board& board, bool occupied) {
+        for (;;) {
+            const int square = below(CellCount);
+            const int code = board[static_cast<std::size_t>(square)];
+            if (!occupied && code == Empty) return square;
+            if (occupied && code != Empty && pieceType(code) != King) return square;
+        }
+    }
+
+    bool hasPiece(const Board& board) {
+        return std::any_of(board.begin(), board.end(),
+                           [](int code) { return code != Empty && pieceType(code) != King; });
+    }
+
+    int randomPiece() { return pieceCode(below(King), below(2)); }
+
+    void add(Board& board) { board[static_cast<std::size_t>(randomSquare(board, false))] = randomPiece(); }
+
+    void change(Board& board) {
+        const int kind = below(6);
+        if (kind == 0) {  // swap any two squares, kings included
+            std::swap(board[static_cast<std::size_t>(below(CellCount))],
+                      board[static_cast<std::size_t>(below(CellCount))]);
+            return;
+        }
+        if (kind == 1) {
+            add(board);
+            return;
+        }
+        if (!hasPiece(board)) return;
+        const auto from = static_cast<std::size_t>(randomSquare(board, true));
+        const int code = board[from];
+        switch (kind) {
+            case 2:  // move a piece to an empty square
+                board[static_cast<std::size_t>(randomSquare(board, false))] = code;
+                board[from] = Empty;
+                break;
+            case 3:
+                board[from] = Empty;
+                break;
+            case 4:  // another type, pawn to queen among them
+                board[from] = pieceCode(below(King), pieceColour(code));
+                break;
+            default:
+                board[from] = pieceCode(pieceType(code), opponent(pieceColour(code)));
+                break;
+        }
+    }
+
+    std::mt19937_64 random_;
+};
+
+std::string material(const Board& board) {
+    constexpr std::array<char, King> letters = {'P', 'R', 'N', 'B', 'Q'};
+    std::string text;
+    for (const int colour : {White, Black}) {
+        text += colour == White ? "White" : ", Black";
+        for (const int type : {Queen, Rook, Bishop, Knight, Pawn}) {
+            const auto count = std::count(board.begin(), board.end(), pieceCode(type, colour));
+            if (count == 0) continue;
+            text += ' ';
+            text += std::to_string(count);
+            text += letters[static_cast<std::size_t>(type)];
+        }
+    }
+    return text;
+}
+
+bool writePosition(const fs::path& file, const Board& board, int side, const Options& options,
+                   long iteration) {
+    std::ofstream out(file, std::ios::binary);
+    out << "; " << (side == White ? "White" : "Black") << " to move; " << material(board) << '\n';
+    out << "; climbed for a slow search: seed " << options.seed << ", iteration " << iteration << '\n';
+    out << (side == White ? "[B]" : "[C]") << '\n';
+    for (int row = 0; row < BoardSize; ++row) {
+        for (int col = 0; col < BoardSize; ++col) {
+            const int code = board[static_cast<std::size_t>(cellIndex(row, col))];
+            if (code == Empty) {
+                out << "..";
+            } else {
+                out << (pieceColour(code) == White ? 'B' : 'C') << static_cast<char>('0' + pieceType(code));
+            }
+        }
+        out << '\n';
+    }
+    return static_cast<bool>(out);
+}
+
+std::optional<Board> loadBoard(const std::string& file, int& side) {
+    Problem problem;
+    std::ostream discarded(nullptr);
+    if (auto failure = problem.prepare(file, discarded)) {
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), failure->message.c_str());
+        return std::nullopt;
+    }
+    Board board;
+    std::copy_n(problem.board.get(), CellCount, board.begin());
+    if (side < 0) side = problem.firstSide;
+    return board;
+}
+
+std::optional<std::string> valueOf(std::string_view argument, std::string_view flag) {
+    if (argument.substr(0, flag.size()) != flag) return std::nullopt;
+    return std::string(argument.substr(flag.size()));
+}
+
+std::optional<Options> parse(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        char* end = nullptr;
+        if (auto side = valueOf(argument, "--side=")) {
+            if (*side != "white" && *side != "black") return std::nullopt;
+            options.side = *side == "white" ? White : Black;
+        } else if (auto seed = valueOf(argument, "--seed=")) {
+            options.seed = std::strtoull(seed->c_str(), &end, 10);
+        } else if (auto iterations = valueOf(argument, "--iterations=")) {
+            options.iterations = std::strtol(iterations->c_str(), &end, 10);
+        } else if (auto seconds = valueOf(argument, "--seconds=")) {
+            options.seconds = std::strtod(seconds->c_str(), &end);
+        } else if (auto maxMs = valueOf(argument, "--max-ms=")) {
+            options.maxMs = std::strtod(maxMs->c_str(), &end);
+        } else if (auto verdict = valueOf(argument, "--verdict=")) {
+            const auto named = verdictNamed(*verdict);
+            if (!named) return std::nullopt;
+            options.verdict = *named;
+        } else if (auto start = valueOf(argument, "--start=")) {
+            options.start = *start;
+        } else if (auto out = valueOf(argument, "--out=")) {
+            options.out = *out;
+        } else {
+            return std::nullopt;
+        }
+        if (end != nullptr && *end != '\0') return std::nullopt;
+    }
+    if (options.side < 0 && options.start.empty()) return std::nullopt;
+    if (!options.iterations && !options.seconds) options.iterations = 1000;
+    return options;
+}
+
+constexpr char Usage[] =
+    "usage: dvojtazka-climb --side=white|black [--seed=N] [--iterations=N] [--seconds=S]\n"
+    "                       [--start=FILE] [--out=FOLDER] [--max-ms=M]\n"
+    "                       [--verdict=mates|uncertain|no-mate]\n";
+
+constexpr int RandomPieces = 24;
+constexpr int Confirmations = 3;  // timed searches of a candidate that looks slower
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::optional<Options> parsed = parse(argc, argv);
+    if (!parsed) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    Options options = *parsed;
+    Mutator mutator(options.seed);
+    Candidate kept;
+    if (!options.start.empty()) {
+        int side = options.side;
+        const auto board = loadBoard(options.start, side);
+        if (!board) return 1;
+        options.side = side;
+        if (!acceptable(*board, side)) {
+            std::fprintf(stderr, "%s: the side not to move is in check, or a pawn is on an end row\n",
+                         options.start.c_str());
+            return 1;
+        }
+        kept.board = *board;
+    } else {
+        kept.board = mutator.randomBoard(options.side, RandomPieces);
+    }
+    const int side = options.side;
+    std::error_code error;
+    fs::create_directories(options.out, error);
+    kept.cost = timeSearch(kept.board, side, kept.verdict);
+    for (int i = 1; i < Confirmations; ++i) refine(kept, side);
+
+    const char* sideName = side == White ? "white" : "black";
+    const auto fileFor = [&](long iteration) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s_%llu_%07ld.txt", sideName,
+                      static_cast<unsigned long long>(options.seed), iteration);
+        return fs::path(options.out) / name;
+    };
+    const auto keep = [&](long iteration) {
+        const fs::path file = fileFor(iteration);
+        if (!writePosition(file, kept.board, side, options, iteration)) {
+            std::fprintf(stderr, "cannot write %s\n", file.string().c_str());
+        }
+        std::printf("kept %7ld %10.3f ms  %-9s %s  %s\n", iteration, 1e3 * kept.cost,
+                    verdictNames[kept.verdict], material(kept.board).c_str(), file.string().c_str());
+        std::fflush(stdout);
+    };
+    keep(0);
+
+    std::array<long, VerdictCount> timedVerdicts{};
+    std::array<long, VerdictCount> keptVerdicts{};
+    ++keptVerdicts[kept.verdict];
+    const auto started = Clock::now();
+    long iteration = 0;
+    for (;;) {
+        if (options.iterations && iteration >= *options.iterations) break;
+        if (options.seconds &&
+            std::chrono::duration<double>(Clock::now() - started).count() >= *options.seconds) {
+            break;
+        }
+        ++iteration;
+        Candidate candidate;
+        candidate.board = mutator.mutate(kept.board, side);
+        candidate.cost = timeSearch(candidate.board, side, candidate.verdict);
+        ++timedVerdicts[candidate.verdict];
+        // A start of another verdict is left for the first candidate that has the one asked for.
+        const bool wanted = options.verdict < 0 || candidate.verdict == options.verdict;
+        const bool keptWanted = options.verdict < 0 || kept.verdict == options.verdict;
+        if (!wanted) continue;
+        if (keptWanted && candidate.cost <= kept.cost) continue;
+        for (int i = 1; keptWanted && i < Confirmations && candidate.cost > kept.cost; ++i) {
+            refine(candidate, side);
+            refine(kept, side);
+        }
+        if (keptWanted && candidate.cost <= kept.cost) continue;
+        if (options.maxMs > 0 && 1e3 * candidate.cost > options.maxMs) continue;
+        kept = candidate;
+        ++keptVerdicts[kept.verdict];
+        keep(iteration);
+    }
+
+    std::printf("done: %ld iterations; verdicts of the candidates:", iteration);
+    for (int v = 0; v < VerdictCount; ++v) std::printf(" %s %ld", verdictNames[v], timedVerdicts[v]);
+    std::printf("; of the kept boards:");
+    for (int v = 0; v < VerdictCount; ++v) std::printf(" %s %ld", verdictNames[v], keptVerdicts[v]);
+    std::printf("\n");
+    return 0;
+}
