@@ -69,7 +69,6 @@ std::unique_ptr<Problem> problemOf(const Board& board, int side) {
     auto problem = std::make_unique<Problem>();
     std::copy(board.begin(), board.end(), problem->board.get());
     problem->firstSide = side;
-    problem->initDirections();
     return problem;
 }
 
