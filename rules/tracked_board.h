@@ -165,7 +165,8 @@ public:
             bool found = false;
             if (alreadyInCheck) {
                 found = forEachPieceMove(problem_, from, mayCheck);
-            } else if (const SquareSet line = (firstOnLines & squareBit(from)) != 0 ? uncoveredLine(king, from, side) : 0;
+            } else if (const SquareSet line =
+                           (firstOnLines & squareBit(from)) != 0 ? uncoveredLine(king, from, side) : 0;
                        line != 0) {
                 // A piece in front of its own slider checks by leaving the line, and may check
                 // itself where it lands.
@@ -180,7 +181,8 @@ public:
                 // line from the king to its target passes its own square.
                 found = forEachPieceMove(problem_, from, ifChecking);
             } else if (type != King) {
-                found = checkingMoves(from, code, checks.byType[static_cast<std::size_t>(type)], surelyChecks);
+                found =
+                    checkingMoves(from, code, checks.byType[static_cast<std::size_t>(type)], surelyChecks);
             }
             // Any other king move uncovers nothing, and a king attacks the other king only from
             // a square next to it, which it may not enter.
@@ -236,7 +238,8 @@ private:
     bool isAttackedBy(int index, int by, SquareSet occupied) const {
         const auto at = static_cast<std::size_t>(index);
         if ((stepMasks.pawn[static_cast<std::size_t>(opponent(by))][at] & piecesOf(Pawn, by)) != 0 ||
-            (stepMasks.knight[at] & piecesOf(Knight, by)) != 0 || (stepMasks.king[at] & piecesOf(King, by)) != 0) {
+            (stepMasks.knight[at] & piecesOf(Knight, by)) != 0 ||
+            (stepMasks.king[at] & piecesOf(King, by)) != 0) {
             return true;
         }
         const SquareSet queens = piecesOf(Queen, by);
@@ -332,21 +335,21 @@ private:
         constexpr int by = opponent(Side);
         const int king = king_[Side];
         const SquareSet occupied = this->occupied();
+        const SquareSet checkers = attackersOf(king, by, occupied);
+        if (isSingle(checkers)) {
+            const int checker = std::countr_zero(checkers);
+            const SquareSet movers = colours_[Side] & ~piecesOf(King, Side) & ~pinnedPieces(Side, occupied);
+            SquareSet stops =
+                squareBit(checker) |
+                stepMasks.between[static_cast<std::size_t>(king)][static_cast<std::size_t>(checker)];
+            for (; movers != 0 && stops != 0; stops &= stops - 1) {
+                if ((reachersOf(Side, std::countr_zero(stops), occupied) & movers) != 0) return true;
+            }
+        }
         const SquareSet withoutKing = occupied & ~squareBit(king);
         for (SquareSet steps = stepMasks.king[static_cast<std::size_t>(king)] & ~colours_[Side]; steps != 0;
              steps &= steps - 1) {
             if (!isAttackedBy(std::countr_zero(steps), by, withoutKing)) return true;
-        }
-        const SquareSet checkers = attackersOf(king, by, occupied);
-        if (!isSingle(checkers)) return false;
-        const int checker = std::countr_zero(checkers);
-        const SquareSet movers = colours_[Side] & ~piecesOf(King, Side) & ~pinnedPieces(Side, occupied);
-        if (movers == 0) return false;
-        SquareSet stops =
-            squareBit(checker) |
-            stepMasks.between[static_cast<std::size_t>(king)][static_cast<std::size_t>(checker)];
-        for (; stops != 0; stops &= stops - 1) {
-            if ((reachersOf(Side, std::countr_zero(stops), occupied) & movers) != 0) return true;
         }
         return false;
     }
