@@ -50,39 +50,13 @@ public:
 
     void play(Move& move) {
         problem_.makeMove(move);
-        const SquareSet from = squareBit(cellIndex(move.fromRow, move.fromCol));
-        const SquareSet to = squareBit(cellIndex(move.toRow, move.toCol));
-        const auto colour = static_cast<std::size_t>(pieceColour(move.moved));
-        pieces_[static_cast<std::size_t>(move.moved)] ^= from;
-        if (move.captured != Empty) {
-            pieces_[static_cast<std::size_t>(move.captured)] ^= to;
-            colours_[colour ^ 1] ^= to;
-        }
-        pieces_[static_cast<std::size_t>(move.placed)] |= to;
-        colours_[colour] ^= from | to;
-        if (pieceType(move.moved) == King) king_[pieceColour(move.moved)] = cellIndex(move.toRow, move.toCol);
-        if (move.captured != Empty && pieceType(move.captured) == King)
-            king_[pieceColour(move.captured)] = -1;
+        placeSets(move);
     }
 
     // Must get the move played last.
     void undo(const Move& move) {
         problem_.unmakeMove(move);
-        const SquareSet from = squareBit(cellIndex(move.fromRow, move.fromCol));
-        const SquareSet to = squareBit(cellIndex(move.toRow, move.toCol));
-        const auto colour = static_cast<std::size_t>(pieceColour(move.moved));
-        pieces_[static_cast<std::size_t>(move.placed)] ^= to;
-        if (move.captured != Empty) {
-            pieces_[static_cast<std::size_t>(move.captured)] |= to;
-            colours_[colour ^ 1] |= to;
-        }
-        pieces_[static_cast<std::size_t>(move.moved)] |= from;
-        colours_[colour] ^= from | to;
-        if (pieceType(move.moved) == King)
-            king_[pieceColour(move.moved)] = cellIndex(move.fromRow, move.fromCol);
-        if (move.captured != Empty && pieceType(move.captured) == King) {
-            king_[pieceColour(move.captured)] = cellIndex(move.toRow, move.toCol);
-        }
+        restoreSets(move);
     }
 
     bool kingAttacked(int side) const {
@@ -216,6 +190,42 @@ public:
     }
 
 private:
+    // The square sets and king squares after `move`, whose `captured` and `moved` hold the
+    // board's codes, and back: all that the attack and escape tests read.
+    void placeSets(const Move& move) {
+        const SquareSet from = squareBit(cellIndex(move.fromRow, move.fromCol));
+        const SquareSet to = squareBit(cellIndex(move.toRow, move.toCol));
+        const auto colour = static_cast<std::size_t>(pieceColour(move.moved));
+        pieces_[static_cast<std::size_t>(move.moved)] ^= from;
+        if (move.captured != Empty) {
+            pieces_[static_cast<std::size_t>(move.captured)] ^= to;
+            colours_[colour ^ 1] ^= to;
+        }
+        pieces_[static_cast<std::size_t>(move.placed)] |= to;
+        colours_[colour] ^= from | to;
+        if (pieceType(move.moved) == King) king_[pieceColour(move.moved)] = cellIndex(move.toRow, move.toCol);
+        if (move.captured != Empty && pieceType(move.captured) == King)
+            king_[pieceColour(move.captured)] = -1;
+    }
+
+    void restoreSets(const Move& move) {
+        const SquareSet from = squareBit(cellIndex(move.fromRow, move.fromCol));
+        const SquareSet to = squareBit(cellIndex(move.toRow, move.toCol));
+        const auto colour = static_cast<std::size_t>(pieceColour(move.moved));
+        pieces_[static_cast<std::size_t>(move.placed)] ^= to;
+        if (move.captured != Empty) {
+            pieces_[static_cast<std::size_t>(move.captured)] |= to;
+            colours_[colour ^ 1] |= to;
+        }
+        pieces_[static_cast<std::size_t>(move.moved)] |= from;
+        colours_[colour] ^= from | to;
+        if (pieceType(move.moved) == King)
+            king_[pieceColour(move.moved)] = cellIndex(move.fromRow, move.fromCol);
+        if (move.captured != Empty && pieceType(move.captured) == King) {
+            king_[pieceColour(move.captured)] = cellIndex(move.toRow, move.toCol);
+        }
+    }
+
     // Whether a set holds exactly one square; std::has_single_bit may count every bit.
     static constexpr bool isSingle(SquareSet set) { return set != 0 && (set & (set - 1)) == 0; }
     SquareSet occupied() const { return colours_[White] | colours_[Black]; }
@@ -229,8 +239,22 @@ private:
         const auto at = static_cast<std::size_t>(index);
         return (stepMasks.pawn[static_cast<std::size_t>(opponent(by))][at] & piecesOf(Pawn, by)) |
                (stepMasks.knight[at] & piecesOf(Knight, by)) | (stepMasks.king[at] & piecesOf(King, by)) |
-               (orthogonalAttacks(index, occupied) & (piecesOf(Rook, by) | piecesOf(Queen, by))) |
-               (diagonalAttacks(index, occupied) & (piecesOf(Bishop, by) | piecesOf(Queen, by)));
+               slidersReaching(index, piecesOf(Rook, by), piecesOf(Bishop, by), piecesOf(Queen, by),
+                               occupied);
+    }
+
+    // Of the given rooks, bishops and queens, those that reach `index` along a line, walking
+    // only the lines on which one of them stands.
+    static SquareSet slidersReaching(int index, SquareSet rooks, SquareSet bishops, SquareSet queens,
+                                     SquareSet occupied) {
+        const SquareSet sliders[2] = {rooks | queens, bishops | queens};
+        const auto& rays = reachTables.rays[static_cast<std::size_t>(index)];
+        SquareSet reaching = 0;
+        for (std::size_t k = 0; k < 8; ++k) {
+            const SquareSet movers = rays[k] & sliders[k / 4];
+            if (movers != 0) reaching |= rayAttacks(index, k, occupied) & movers;
+        }
+        return reaching;
     }
 
     // attackersOf(...) != 0, with a line walked only where an enemy slider of its kind stands
@@ -291,10 +315,9 @@ private:
     // when it is empty.
     SquareSet reachersOf(int side, int to, SquareSet occupied) const {
         const auto at = static_cast<std::size_t>(to);
-        const SquareSet queens = piecesOf(Queen, side);
         SquareSet reachers = (stepMasks.knight[at] & piecesOf(Knight, side)) |
-                             (orthogonalAttacks(to, occupied) & (piecesOf(Rook, side) | queens)) |
-                             (diagonalAttacks(to, occupied) & (piecesOf(Bishop, side) | queens));
+                             slidersReaching(to, piecesOf(Rook, side), piecesOf(Bishop, side),
+                                             piecesOf(Queen, side), occupied);
         const SquareSet pawns = piecesOf(Pawn, side);
         if ((occupied & squareBit(to)) != 0) {
             return reachers | (stepMasks.pawn[static_cast<std::size_t>(opponent(side))][at] & pawns);
@@ -316,12 +339,12 @@ private:
         // A side whose king was taken can never be in check.
         if (king_[defender] < 0) return false;
         const bool inCheck = kingAttacked(Side);
-        return forEachPossibleCheck(Side, [&](const Move& generated, bool surelyChecks) {
-            Move move = generated;
-            play(move);
+        // The tests after the move read the square sets only, so the board itself stays as it is.
+        return forEachPossibleCheck(Side, [&](const Move& move, bool surelyChecks) {
+            placeSets(move);
             const bool mated = (surelyChecks || kingAttacked(defender)) && isLegal(move, Side, inCheck) &&
                                !canEscapeCheckOf<defender>();
-            undo(move);
+            restoreSets(move);
             return mated;
         });
     }
