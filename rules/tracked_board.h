@@ -109,13 +109,16 @@ public:
     // king's own steps come first. Any other move must end a single check by capturing the
     // checking piece or by blocking its line, so only moves onto those squares are tried.
     bool canEscapeCheck(int side) const {
-        return side == White ? canEscapeCheckOf<White>() : canEscapeCheckOf<Black>();
+        assert(king_[side] >= 0);
+        const SquareSet checkers = attackersOf(king_[side], opponent(side), occupied());
+        return side == White ? canEscapeCheckOf<White>(checkers) : canEscapeCheckOf<Black>(checkers);
     }
 
     // Offers every move of `side` that may leave the opponent's king attacked to `test(move,
-    // surelyChecks)`, telling whether it surely does, until a test returns true; the moves not
-    // offered cannot. Returns whether a test returned true. The order of the offers is not the
-    // generation order.
+    // checkers)`, with the pieces that will then attack it when that is known and 0 when only the
+    // board after the move can tell, until a test returns true; the moves not offered cannot
+    // check. Returns whether a test returned true. The order of the offers is not the generation
+    // order.
     template <class Test>
     bool forEachPossibleCheck(int side, const Test& test) {
         const int king = king_[opponent(side)];
@@ -125,13 +128,16 @@ public:
         // The opponent can be in check already only in a position set up that way; then any move
         // that keeps the check may mate.
         const bool alreadyInCheck = kingAttacked(opponent(side));
-        const auto mayCheck = [&](const Move& move) { return test(move, false); };
-        const auto surelyChecks = [&](const Move& move) { return test(move, true); };
-        const auto givesCheck = [&](const Move& move) {
-            const SquareSet from = checks.byType[static_cast<std::size_t>(pieceType(move.placed))];
-            return (from & squareBit(cellIndex(move.toRow, move.toCol))) != 0;
+        const auto mayCheck = [&](const Move& move) { return test(move, SquareSet{0}); };
+        // The moved piece itself, when it lands where its kind attacks the king.
+        const auto directChecker = [&](const Move& move) {
+            const SquareSet to = squareBit(cellIndex(move.toRow, move.toCol));
+            return checks.byType[static_cast<std::size_t>(pieceType(move.placed))] & to;
         };
-        const auto ifChecking = [&](const Move& move) { return givesCheck(move) && surelyChecks(move); };
+        const auto ifChecking = [&](const Move& move) {
+            const SquareSet checker = directChecker(move);
+            return checker != 0 && test(move, checker);
+        };
         for (SquareSet pieces = colours_[static_cast<std::size_t>(side)]; pieces != 0; pieces &= pieces - 1) {
             const int from = std::countr_zero(pieces);
             const int code = board_[from];
@@ -139,14 +145,16 @@ public:
             bool found = false;
             if (alreadyInCheck) {
                 found = forEachPieceMove(problem_, from, mayCheck);
-            } else if (const SquareSet line =
-                           (firstOnLines & squareBit(from)) != 0 ? uncoveredLine(king, from, side) : 0;
-                       line != 0) {
+            } else if (const Discovery discovery = (firstOnLines & squareBit(from)) != 0
+                                                       ? uncoveredLine(king, from, side)
+                                                       : Discovery{};
+                       discovery.line != 0) {
                 // A piece in front of its own slider checks by leaving the line, and may check
                 // itself where it lands.
                 found = forEachPieceMove(problem_, from, [&](const Move& move) {
-                    const bool leaves = (line & squareBit(cellIndex(move.toRow, move.toCol))) == 0;
-                    return (leaves || givesCheck(move)) && surelyChecks(move);
+                    const bool leaves = (discovery.line & squareBit(cellIndex(move.toRow, move.toCol))) == 0;
+                    const SquareSet checkers = (leaves ? discovery.slider : 0) | directChecker(move);
+                    return checkers != 0 && test(move, checkers);
                 });
             } else if (type == Pawn) {
                 // Any other piece uncovers nothing: it gives check exactly when it lands where
@@ -155,8 +163,10 @@ public:
                 // line from the king to its target passes its own square.
                 found = forEachPieceMove(problem_, from, ifChecking);
             } else if (type != King) {
-                found =
-                    checkingMoves(from, code, checks.byType[static_cast<std::size_t>(type)], surelyChecks);
+                found = checkingMoves(from, code, checks.byType[static_cast<std::size_t>(type)],
+                                      [&](const Move& move) {
+                                          return test(move, squareBit(cellIndex(move.toRow, move.toCol)));
+                                      });
             }
             // Any other king move uncovers nothing, and a king attacks the other king only from
             // a square next to it, which it may not enter.
@@ -276,19 +286,24 @@ private:
         return false;
     }
 
+    // A line out from a king and the slider on it that a move off the line uncovers.
+    struct Discovery {
+        SquareSet line = 0;
+        SquareSet slider = 0;
+    };
+
     // The line from `king` through `from`, where the first piece from the king stands, when the
-    // next piece beyond it is a slider of `side` along that line, which a move off the line
-    // uncovers; otherwise empty.
-    SquareSet uncoveredLine(int king, int from, int side) const {
+    // next piece beyond it is a slider of `side` along that line; otherwise none.
+    Discovery uncoveredLine(int king, int from, int side) const {
         const auto& rays = reachTables.rays[static_cast<std::size_t>(king)];
         for (std::size_t k = 0; k < 8; ++k) {
             if ((rays[k] & squareBit(from)) == 0) continue;
             const SquareSet beyond = rayAttacks(from, k, occupied()) & occupied();
-            if (beyond == 0) return 0;
+            if (beyond == 0) return {};
             const int slider = runsUp(k) ? std::countr_zero(beyond) : 63 - std::countl_zero(beyond);
-            return isLineMover(board_[slider], k, side) ? rays[k] : 0;
+            return isLineMover(board_[slider], k, side) ? Discovery{rays[k], squareBit(slider)} : Discovery{};
         }
-        return 0;
+        return {};
     }
 
     // The pieces of `side` that stand alone between its king and an enemy rook, bishop or queen
@@ -340,10 +355,14 @@ private:
         if (king_[defender] < 0) return false;
         const bool inCheck = kingAttacked(Side);
         // The tests after the move read the square sets only, so the board itself stays as it is.
-        return forEachPossibleCheck(Side, [&](const Move& move, bool surelyChecks) {
+        return forEachPossibleCheck(Side, [&](const Move& move, SquareSet knownCheckers) {
             placeSets(move);
-            const bool mated = (surelyChecks || kingAttacked(defender)) && isLegal(move, Side, inCheck) &&
-                               !canEscapeCheckOf<defender>();
+            // Only a move that takes the king, possible when it stood in check, leaves none.
+            const SquareSet checkers = knownCheckers != 0    ? knownCheckers
+                                       : king_[defender] < 0 ? 0
+                                                             : attackersOf(king_[defender], Side, occupied());
+            const bool mated =
+                checkers != 0 && isLegal(move, Side, inCheck) && !canEscapeCheckOf<defender>(checkers);
             restoreSets(move);
             return mated;
         });
@@ -353,12 +372,13 @@ private:
     // square; a capture or block is legal when the moving piece is not pinned, since a pinned
     // piece cannot end a check (the checker lies on none of its lines to the king).
     template <int Side>
-    bool canEscapeCheckOf() const {
+    // `checkers` are the pieces attacking the king of `Side`.
+    bool canEscapeCheckOf(SquareSet checkers) const {
         assert(king_[Side] >= 0 && kingAttacked(Side));
         constexpr int by = opponent(Side);
         const int king = king_[Side];
         const SquareSet occupied = this->occupied();
-        const SquareSet checkers = attackersOf(king, by, occupied);
+        assert(checkers == attackersOf(king, by, occupied));
         if (isSingle(checkers)) {
             const int checker = std::countr_zero(checkers);
             const SquareSet movers = colours_[Side] & ~piecesOf(King, Side) & ~pinnedPieces(Side, occupied);
