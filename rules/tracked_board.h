@@ -143,11 +143,14 @@ public:
             const int code = board_[from];
             const int type = pieceType(code);
             bool found = false;
-            if (alreadyInCheck) {
+            const bool firstOnLine = (firstOnLines & squareBit(from)) != 0;
+            if (alreadyInCheck ||
+                (firstOnLine && type == Pawn && uncoveredLine(king, from, side).line == 0)) {
+                // A pawn first on a line from the king may step or take along that line and
+                // promote to a piece that checks along it, through the square it has left.
                 found = forEachPieceMove(problem_, from, mayCheck);
-            } else if (const Discovery discovery = (firstOnLines & squareBit(from)) != 0
-                                                       ? uncoveredLine(king, from, side)
-                                                       : Discovery{};
+            } else if (const Discovery discovery =
+                           firstOnLine ? uncoveredLine(king, from, side) : Discovery{};
                        discovery.line != 0) {
                 // A piece in front of its own slider checks by leaving the line, and may check
                 // itself where it lands.
@@ -158,9 +161,9 @@ public:
                 });
             } else if (type == Pawn) {
                 // Any other piece uncovers nothing: it gives check exactly when it lands where
-                // its kind, a promoted one's included, attacks the king. A piece first on a line
-                // from the king is not a slider along it (that would be a check already), so no
-                // line from the king to its target passes its own square.
+                // its kind, a promoted one's included, attacks the king. Such a pawn is on no line
+                // from the king; another piece first on one is no slider along it (that would be a
+                // check already), so no line from the king to its target passes its own square.
                 found = forEachPieceMove(problem_, from, ifChecking);
             } else if (type != King) {
                 found = checkingMoves(from, code, checks.byType[static_cast<std::size_t>(type)],
