@@ -357,6 +357,18 @@ private:
         // A side whose king was taken can never be in check.
         if (king_[defender] < 0) return false;
         const bool inCheck = kingAttacked(Side);
+        // Out of check, a move other than the king's exposes the king only when it takes a
+        // pinned piece off its line to the king.
+        const SquareSet pinned = inCheck || king_[Side] < 0 ? 0 : pinnedPieces(Side, occupied());
+        const auto isLegalMove = [&](const Move& move) {
+            const int from = cellIndex(move.fromRow, move.fromCol);
+            if (inCheck || pieceType(move.moved) == King) return isLegal(move, Side, inCheck);
+            if ((pinned & squareBit(from)) == 0) return true;
+            const auto king = static_cast<std::size_t>(king_[Side]);
+            const int to = cellIndex(move.toRow, move.toCol);
+            return (stepMasks.between[king][static_cast<std::size_t>(to)] & squareBit(from)) != 0 ||
+                   (stepMasks.between[king][static_cast<std::size_t>(from)] & squareBit(to)) != 0;
+        };
         // The tests after the move read the square sets only, so the board itself stays as it is.
         return forEachPossibleCheck(Side, [&](const Move& move, SquareSet knownCheckers) {
             placeSets(move);
@@ -364,8 +376,7 @@ private:
             const SquareSet checkers = knownCheckers != 0    ? knownCheckers
                                        : king_[defender] < 0 ? 0
                                                              : attackersOf(king_[defender], Side, occupied());
-            const bool mated =
-                checkers != 0 && isLegal(move, Side, inCheck) && !canEscapeCheckOf<defender>(checkers);
+            const bool mated = checkers != 0 && isLegalMove(move) && !canEscapeCheckOf<defender>(checkers);
             restoreSets(move);
             return mated;
         });
