@@ -77,10 +77,11 @@ for group, pair in pairs.items():
         f = seconds(fast, fast["cpu_time"]) if fast else None
         rows.append((group, l, f, ""))
 
-print(f"{'benchmark':<36} {'literal':>10} {'fast':>10} {'ratio':>8}")
+width = max([36] + [len(row[0]) for row in rows])
+print(f"{'benchmark':<{width}} {'literal':>10} {'fast':>10} {'ratio':>8}")
 for name, l, f, note in rows:
     ratio = f"{l / f:.0f}x" if l and f else "-"
-    print(f"{name:<36} {show(l) if l else '-':>10} {show(f) if f else '-':>10} {ratio:>8}  {note}".rstrip())
+    print(f"{name:<{width}} {show(l) if l else '-':>10} {show(f) if f else '-':>10} {ratio:>8}  {note}".rstrip())
 for error in errors:
     print("ERROR " + error)
 sys.exit(1 if errors else 0)
