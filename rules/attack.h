@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "model/problem.h"
@@ -119,14 +121,88 @@ inline bool isAttacked(const int* board, int index, int by) {
         if (col < BoardSize - 1 && board[cellIndex(pawnRow, col + 1)] == pawn) return true;
     }
     for (std::int8_t j = 0; j < squareNeighbours.jumpCount[at]; ++j) {
-        if (board[squareNeighbours.jumps[at][static_cast<std::size_t>(j)]] == pieceCode(Knight, by)) return true;
+        if (board[squareNeighbours.jumps[at][static_cast<std::size_t>(j)]] == pieceCode(Knight, by))
+            return true;
     }
     for (std::int8_t j = 0; j < squareNeighbours.stepCount[at]; ++j) {
-        if (board[squareNeighbours.steps[at][static_cast<std::size_t>(j)]] == pieceCode(King, by)) return true;
+        if (board[squareNeighbours.steps[at][static_cast<std::size_t>(j)]] == pieceCode(King, by))
+            return true;
     }
     for (std::size_t k = 0; k < 8; ++k) {
         const int square = firstOnLine(board, index, k);
         if (square >= 0 && isLineMover(board[square], k, by)) return true;
     }
     return false;
+}
+
+// Attack sets as square sets, for the tracked board, which keeps one set per piece code.
+struct StepMasks {
+    std::array<SquareSet, CellCount> knight{};  // a knight's jump away
+    std::array<SquareSet, CellCount> king{};    // next to it
+    // The squares a pawn of each colour on the square attacks; none from its promotion row.
+    std::array<std::array<SquareSet, CellCount>, 2> pawn{};
+    // The squares on the lines through the square, up to the edge: those a rook or a bishop
+    // would reach on an empty board.
+    std::array<SquareSet, CellCount> orthogonal{};
+    std::array<SquareSet, CellCount> diagonal{};
+    // The squares strictly between two squares on one line, empty when they share none.
+    std::array<std::array<SquareSet, CellCount>, CellCount> between{};
+};
+
+constexpr StepMasks makeStepMasks() {
+    StepMasks masks;
+    for (int from = 0; from < CellCount; ++from) {
+        const auto f = static_cast<std::size_t>(from);
+        const int row = from / BoardSize;
+        const int col = from % BoardSize;
+        for (std::size_t k = 0; k < moveData.size(); ++k) {
+            const int r = row + moveData[k].row;
+            const int c = col + moveData[k].col;
+            if (onBoard(r, c)) (k < 8 ? masks.king : masks.knight)[f] |= squareBit(cellIndex(r, c));
+        }
+        for (const int colour : {White, Black}) {
+            const int r = row + pawnStep(colour);
+            for (const int c : {col - 1, col + 1}) {
+                if (onBoard(r, c))
+                    masks.pawn[static_cast<std::size_t>(colour)][f] |= squareBit(cellIndex(r, c));
+            }
+        }
+        for (std::size_t k = 0; k < 8; ++k) {
+            (k < 4 ? masks.orthogonal : masks.diagonal)[f] |= reachTables.rays[f][k];
+            SquareSet passed = 0;
+            for (int r = row + moveData[k].row, c = col + moveData[k].col; onBoard(r, c);
+                 r += moveData[k].row, c += moveData[k].col) {
+                masks.between[f][static_cast<std::size_t>(cellIndex(r, c))] = passed;
+                passed |= squareBit(cellIndex(r, c));
+            }
+        }
+    }
+    return masks;
+}
+
+inline constexpr StepMasks stepMasks = makeStepMasks();
+
+// Whether line direction k (0-7) runs towards higher square indices, so that the nearest square
+// of a set on its ray is the lowest one.
+constexpr bool runsUp(std::size_t k) { return indexStep(moveData[k]) > 0; }
+
+// The squares a slider on `index` reaches along line direction k: up to and including the
+// first occupied one.
+inline SquareSet rayAttacks(int index, std::size_t k, SquareSet occupied) {
+    const auto& rays = reachTables.rays;
+    const SquareSet ray = rays[static_cast<std::size_t>(index)][k];
+    const SquareSet blockers = ray & occupied;
+    if (blockers == 0) return ray;
+    const int first = runsUp(k) ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+    return ray & ~rays[static_cast<std::size_t>(first)][k];
+}
+
+inline SquareSet orthogonalAttacks(int index, SquareSet occupied) {
+    return rayAttacks(index, 0, occupied) | rayAttacks(index, 1, occupied) | rayAttacks(index, 2, occupied) |
+           rayAttacks(index, 3, occupied);
+}
+
+inline SquareSet diagonalAttacks(int index, SquareSet occupied) {
+    return rayAttacks(index, 4, occupied) | rayAttacks(index, 5, occupied) | rayAttacks(index, 6, occupied) |
+           rayAttacks(index, 7, occupied);
 }
