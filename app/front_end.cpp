@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr char Usage[] = "Je akceptovan pouze jeden nepoviny parametr a sice nazev souboru se vstupnimi daty...";
-constexpr char Banner[] =
-    "<<<<<<<<<<<<<<<<<<<<<<<<<<<<< Vyberte vstupni data >>>>>>>>>>>>>>>>>>>>>>>>>>>>>";
+constexpr char Usage[] =
+    "Je akceptovan pouze jeden nepoviny parametr a sice nazev souboru se vstupnimi daty...";
+constexpr char Banner[] = "<<<<<<<<<<<<<<<<<<<<<<<<<<<<< Vyberte vstupni data >>>>>>>>>>>>>>>>>>>>>>>>>>>>>";
 
 // The solving cycles and the menu; returns the exit status.
 int runCycles(int argc, const char* const* argv, std::istream& in, std::ostream& out, bool toTerminal) {

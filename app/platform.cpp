@@ -48,8 +48,8 @@ std::optional<std::string> narrowName(const std::wstring& wide) {
                                            utf8 ? nullptr : &lossy);
     if (length <= 0 || lossy) return std::nullopt;
     std::string narrow(static_cast<std::size_t>(length), '\0');
-    if (WideCharToMultiByte(codePage, flags, wide.data(), wideLength, narrow.data(), length, nullptr, nullptr) !=
-        length) {
+    if (WideCharToMultiByte(codePage, flags, wide.data(), wideLength, narrow.data(), length, nullptr,
+                            nullptr) != length) {
         return std::nullopt;
     }
     return narrow;

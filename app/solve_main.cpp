@@ -15,17 +15,14 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     const ParsedCommand parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (parsed.action) {
-        case ParsedCommand::Action::Help:
-            std::cout << usageText();
-            return 0;
+        case ParsedCommand::Action::Help: std::cout << usageText(); return 0;
         case ParsedCommand::Action::Version:
             std::cout << "dvojtazka-solve " << DVOJTAZKA_SOLVE_VERSION << "\n";
             return 0;
         case ParsedCommand::Action::BadUsage:
             std::cerr << "dvojtazka-solve: " << parsed.error << "\n" << usageText();
             return 2;
-        case ParsedCommand::Action::Solve:
-            break;
+        case ParsedCommand::Action::Solve: break;
     }
     return runSolveCommand(parsed.command, std::cin, std::cout, std::cerr, standardErrorIsTerminal());
 }

@@ -167,15 +167,11 @@ private:
                 board[static_cast<std::size_t>(randomSquare(board, false))] = code;
                 board[from] = Empty;
                 break;
-            case 3:
-                board[from] = Empty;
-                break;
+            case 3: board[from] = Empty; break;
             case 4:  // another type, pawn to queen among them
                 board[from] = pieceCode(below(King), pieceColour(code));
                 break;
-            default:
-                board[from] = pieceCode(pieceType(code), opponent(pieceColour(code)));
-                break;
+            default: board[from] = pieceCode(pieceType(code), opponent(pieceColour(code))); break;
         }
     }
 

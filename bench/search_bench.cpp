@@ -62,7 +62,7 @@ struct Position {
     std::array<std::optional<Outcome>, 2> outcomes;
     double fastSeconds = 0;  // the best of a few timed fast searches, from the survey
     std::array<std::optional<double>, 2> bestSeconds;  // each variant's best time over all runs
-    bool inLiteralSample = true;  // whether the literal search is run on it at all
+    bool inLiteralSample = true;                       // whether the literal search is run on it at all
 };
 
 using PositionSet = std::vector<Position*>;
@@ -217,8 +217,8 @@ void solveSet(benchmark::State& state, const PositionSet& set, Variant variant) 
     const auto count = static_cast<double>(set.size());
     state.SetItemsProcessed(state.iterations() * static_cast<benchmark::IterationCount>(set.size()));
     state.counters["positions"] = count;
-    state.counters["per_position"] =
-        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_position"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     // Other work on the machine slows whole stretches of a run; the best time of each file over
     // the iterations is less disturbed than the total.
     state.counters["per_position_best"] =
@@ -309,8 +309,7 @@ int main(int argc, char** argv) {
     // The literal search over thousands of files takes a while: --literal_every=K times every
     // K-th file of the folder in name order instead, and the benchmark's name says so;
     // --literal_every=0 runs no literal search at all, for profiling the fast one.
-    const PositionSet literalSample =
-        literalEvery == 0 ? PositionSet{} : everyKth(folderSet, literalEvery);
+    const PositionSet literalSample = literalEvery == 0 ? PositionSet{} : everyKth(folderSet, literalEvery);
     if (literalEvery == 0) {
         for (Position* position : heavySet) position->inLiteralSample = false;
         for (Position* position : folderSet) position->inLiteralSample = false;

@@ -132,7 +132,8 @@ std::string readPlacement(std::string_view field, std::array<int, CellCount>& ce
         col += squares;
     }
     if (col != BoardSize) {
-        return "placement: rank " + std::to_string(BoardSize - row) + " has " + std::to_string(col) + " squares";
+        return "placement: rank " + std::to_string(BoardSize - row) + " has " + std::to_string(col) +
+               " squares";
     }
     if (row != BoardSize - 1) return "placement: " + std::to_string(row + 1) + " ranks, expected 8";
     return {};
@@ -198,7 +199,10 @@ bool allDigits(std::string_view field) {
 
 // FEN's move counters, each present only when the next field is a number.
 std::string readCounters(Cursor& cursor, FenPosition& position) {
-    const struct { const char* name; int* value; } counters[] = {
+    const struct {
+        const char* name;
+        int* value;
+    } counters[] = {
         {"halfmove clock", &position.halfmoveClock},
         {"fullmove number", &position.fullmoveNumber},
     };
@@ -237,7 +241,8 @@ std::string readOperations(Cursor& cursor, std::string& label) {
     while (!cursor.atEnd()) {
         const std::string_view next = cursor.peekField();
         std::string opcode;
-        while (cursor.peek() && (isLetter(*cursor.peek()) || isDigit(*cursor.peek()) || *cursor.peek() == '_')) {
+        while (cursor.peek() &&
+               (isLetter(*cursor.peek()) || isDigit(*cursor.peek()) || *cursor.peek() == '_')) {
             opcode += cursor.take();
         }
         if (opcode.empty() || !isLetter(opcode[0])) {
@@ -295,7 +300,10 @@ int colourAtFault(const std::array<int, CellCount>& cells, const Failure& failur
 std::string countError(const std::array<int, CellCount>& cells, const Failure& failure) {
     const int colour = colourAtFault(cells, failure);
     const std::string side = colour < 0 ? "one side's" : colourName(colour);
-    const struct { std::string_view message; std::string english; } known[] = {
+    const struct {
+        std::string_view message;
+        std::string english;
+    } known[] = {
         {"Spatne zadana data (prilis mno pescu)", "more than 8 " + side + " pawns"},
         {"Spatne zadana data (kral muze byt pouze jeden)", "more than one " + side + " king"},
         {"Spatne zadana data (chybi kral)", "no " + side + " king"},
@@ -323,8 +331,8 @@ std::string checkBoard(const FenPosition& position) {
     placeOn(position, problem);
     const int waiting = opponent(position.side);
     if (problem.isInCheck(waiting)) {
-        return std::string("placement: ") + colourName(waiting) + " is in check with " + colourName(position.side) +
-               " to move";
+        return std::string("placement: ") + colourName(waiting) + " is in check with " +
+               colourName(position.side) + " to move";
     }
     return {};
 }
@@ -351,8 +359,8 @@ std::string checkRights(const FenPosition& position) {
     const int started = passed - pawnStep(mover);
     if (at(landed, col) != pieceCode(Pawn, mover) || at(passed, col) != Empty || at(started, col) != Empty) {
         return "en passant: " + position.enPassant + " needs a " + colourName(mover) + " pawn on " +
-               squareName(landed, col) + ", and " + squareName(passed, col) + " and " + squareName(started, col) +
-               " empty";
+               squareName(landed, col) + ", and " + squareName(passed, col) + " and " +
+               squareName(started, col) + " empty";
     }
     return {};
 }
@@ -369,11 +377,13 @@ FenResult parseFenLine(std::string_view line) {
     if (auto error = readSide(cursor.field(), position.side); !error.empty()) return failed(error);
     // Castling and en passant may be left out together, or en passant alone.
     if (!cursor.atEnd()) {
-        if (auto error = readCastling(cursor.field(), position.castling); !error.empty()) return failed(error);
+        if (auto error = readCastling(cursor.field(), position.castling); !error.empty())
+            return failed(error);
     }
     if (!cursor.atEnd()) {
         const std::string_view field = cursor.field();
-        if (auto error = readEnPassant(field, position.side, position.enPassant); !error.empty()) return failed(error);
+        if (auto error = readEnPassant(field, position.side, position.enPassant); !error.empty())
+            return failed(error);
     }
     if (auto error = readCounters(cursor, position); !error.empty()) return failed(error);
     if (auto error = readOperations(cursor, position.label); !error.empty()) return failed(error);
@@ -385,7 +395,8 @@ FenResult parseFenLine(std::string_view line) {
 OrthodoxState orthodoxStateOf(const FenPosition& position) {
     OrthodoxState state;
     for (std::size_t i = 0; i < CastlingLetters.size(); ++i) {
-        if (position.castling.find(CastlingLetters[i]) != std::string::npos) state.castling |= castlingRights[i];
+        if (position.castling.find(CastlingLetters[i]) != std::string::npos)
+            state.castling |= castlingRights[i];
     }
     if (position.enPassant != "-") {
         state.enPassant = cellIndex('8' - position.enPassant[1], position.enPassant[0] - 'a');

@@ -53,7 +53,7 @@ std::optional<std::array<int, CellCount>> modelPlacement(std::string_view line) 
 
 bool namesAField(const std::string& error) {
     static constexpr std::string_view fields[] = {
-        "placement: ", "side to move: ", "castling: ", "en passant: ",
+        "placement: ",      "side to move: ",    "castling: ",   "en passant: ",
         "halfmove clock: ", "fullmove number: ", "operations: ",
     };
     for (const auto field : fields) {
@@ -117,8 +117,10 @@ void checkPosition(std::string_view line, const FenPosition& position) {
     FUZZ_REQUIRE(again.position->cells == position.cells, "toFen changed the board: " + fen);
     FUZZ_REQUIRE(again.position->side == position.side, "toFen changed the side: " + fen);
     FUZZ_REQUIRE(again.position->castling == position.castling, "toFen changed the castling rights: " + fen);
-    FUZZ_REQUIRE(again.position->enPassant == position.enPassant, "toFen changed the en-passant square: " + fen);
-    FUZZ_REQUIRE(orthodoxStateOf(*again.position) == problem.orthodox, "placeOn lost the orthodox state: " + fen);
+    FUZZ_REQUIRE(again.position->enPassant == position.enPassant,
+                 "toFen changed the en-passant square: " + fen);
+    FUZZ_REQUIRE(orthodoxStateOf(*again.position) == problem.orthodox,
+                 "placeOn lost the orthodox state: " + fen);
     FUZZ_REQUIRE(toFen(problem, position.side) == fen, "toFen is not stable");
 }
 

@@ -49,12 +49,9 @@ std::vector<MenuToken> splitTokens(std::string_view input) {
 
 std::string describe(const MenuToken& token) {
     switch (token.kind) {
-        case MenuToken::Number:
-            return "Number " + std::to_string(token.value);
-        case MenuToken::Other:
-            return "Other";
-        case MenuToken::End:
-            return "End";
+        case MenuToken::Number: return "Number " + std::to_string(token.value);
+        case MenuToken::Other: return "Other";
+        case MenuToken::End: return "End";
     }
     return "?";
 }
@@ -73,13 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++calls;
         if (token.kind == MenuToken::End) break;
         const std::size_t index = calls - 1;
-        FUZZ_REQUIRE(index < expected.size(), "token " + std::to_string(index) + " beyond the input's tokens");
+        FUZZ_REQUIRE(index < expected.size(),
+                     "token " + std::to_string(index) + " beyond the input's tokens");
         const MenuToken& want = expected[index];
-        FUZZ_REQUIRE(token.kind == want.kind && (token.kind != MenuToken::Number || token.value == want.value),
-                     "token " + std::to_string(index) + ": " + describe(token) + ", expected " + describe(want));
+        FUZZ_REQUIRE(
+            token.kind == want.kind && (token.kind != MenuToken::Number || token.value == want.value),
+            "token " + std::to_string(index) + ": " + describe(token) + ", expected " + describe(want));
     }
-    FUZZ_REQUIRE(calls == expected.size() + 1,
-                 std::to_string(calls - 1) + " tokens read, " + std::to_string(expected.size()) + " expected");
+    FUZZ_REQUIRE(calls == expected.size() + 1, std::to_string(calls - 1) + " tokens read, " +
+                                                   std::to_string(expected.size()) + " expected");
     // End is where the input stays: asking again neither reads on nor blocks.
     FUZZ_REQUIRE(readMenuToken(in).kind == MenuToken::End, "a token after End");
     return 0;

@@ -151,7 +151,8 @@ Expected model(std::string_view bytes) {
                 good = code.has_value();
             }
             if (!good) {
-                expected.failure = "Chyba pri nacitani " + std::to_string(lineNumber) + ". radky [spatna syxtance]";
+                expected.failure =
+                    "Chyba pri nacitani " + std::to_string(lineNumber) + ". radky [spatna syxtance]";
                 return expected;
             }
             ++rows;
@@ -172,12 +173,9 @@ Expected model(std::string_view bytes) {
 // Every message loading and checking may give; the two with a count are matched by their frame.
 bool isKnownMessage(const std::string& message) {
     static constexpr std::string_view fixed[] = {
-        "Spatne zadano, kdo hraje prvni",
-        "Neni zadano, kdo hraje jako prvni.",
-        "Spatne zadana data (prilis mno pescu)",
-        "Spatne zadana data (kral muze byt pouze jeden)",
-        "Spatne zadana data (chybi kral)",
-        "Spatne zadana data (prilis mnoho figurek)",
+        "Spatne zadano, kdo hraje prvni",        "Neni zadano, kdo hraje jako prvni.",
+        "Spatne zadana data (prilis mno pescu)", "Spatne zadana data (kral muze byt pouze jeden)",
+        "Spatne zadana data (chybi kral)",       "Spatne zadana data (prilis mnoho figurek)",
     };
     for (const auto text : fixed) {
         if (message == text) return true;
@@ -186,7 +184,8 @@ bool isKnownMessage(const std::string& message) {
         if (message.size() <= head.size() + tail.size()) return false;
         if (message.compare(0, head.size(), head) != 0) return false;
         if (message.compare(message.size() - tail.size(), tail.size(), tail) != 0) return false;
-        const std::string_view digits(message.data() + head.size(), message.size() - head.size() - tail.size());
+        const std::string_view digits(message.data() + head.size(),
+                                      message.size() - head.size() - tail.size());
         return digits.find_first_not_of("0123456789") == std::string_view::npos &&
                (digits == "0" || digits[0] != '0');
     };
@@ -196,8 +195,8 @@ bool isKnownMessage(const std::string& message) {
 
 std::string describe(std::string_view what, const std::optional<std::string>& expected,
                      const std::optional<Failure>& actual) {
-    return std::string(what) + ": expected " + (expected ? "\"" + *expected + "\"" : "success") +
-           ", got " + (actual ? "\"" + actual->message + "\"" : "success");
+    return std::string(what) + ": expected " + (expected ? "\"" + *expected + "\"" : "success") + ", got " +
+           (actual ? "\"" + actual->message + "\"" : "success");
 }
 
 }  // namespace
@@ -223,7 +222,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(problem.firstSide == expected.firstSide, "side differs");
     for (int index = 0; index < CellCount; ++index) {
         const int code = problem.board[static_cast<std::size_t>(index)];
-        FUZZ_REQUIRE(code >= -1 && code <= 11, "cell " + std::to_string(index) + " holds " + std::to_string(code));
+        FUZZ_REQUIRE(code >= -1 && code <= 11,
+                     "cell " + std::to_string(index) + " holds " + std::to_string(code));
         FUZZ_REQUIRE(code == expected.cells[index], "cell " + std::to_string(index) + " differs");
     }
 

@@ -75,15 +75,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The search stands on the check, status and mate-in-one tests, which have fast versions of
     // their own.
     for (const int colour : {White, Black}) {
-        FUZZ_REQUIRE(problem.isInCheck(colour) == literalIsInCheck(problem, colour),
-                     "isInCheck(" + std::to_string(colour) + ") differs on\n" + toPositionFile(problem, side, {}));
+        FUZZ_REQUIRE(
+            problem.isInCheck(colour) == literalIsInCheck(problem, colour),
+            "isInCheck(" + std::to_string(colour) + ") differs on\n" + toPositionFile(problem, side, {}));
         FUZZ_REQUIRE(problem.positionStatus(colour) == literalPositionStatus(problem, colour),
-                     "positionStatus(" + std::to_string(colour) + ") differs on\n" + toPositionFile(problem, side, {}));
+                     "positionStatus(" + std::to_string(colour) + ") differs on\n" +
+                         toPositionFile(problem, side, {}));
         FUZZ_REQUIRE(snapshot(problem) == before, "positionStatus changed the board");
         const std::vector<Move> mates = mateInOneMoves(problem, colour);
         const std::vector<Move> literalMates = literalMateInOneMoves(problem, colour);
-        FUZZ_REQUIRE(sameMoves(mates, literalMates) && hasMateInOne(problem, colour) == !mates.empty(),
-                     "mate in one of " + std::to_string(colour) + " differs on\n" + toPositionFile(problem, side, {}));
+        FUZZ_REQUIRE(
+            sameMoves(mates, literalMates) && hasMateInOne(problem, colour) == !mates.empty(),
+            "mate in one of " + std::to_string(colour) + " differs on\n" + toPositionFile(problem, side, {}));
         FUZZ_REQUIRE(snapshot(problem) == before, "mate in one changed the board");
     }
 
@@ -93,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         problem.uncertain = 0;
         const bool fast = problem.searchMate(side, depth);
         const unsigned char fastUncertain = problem.uncertain;
-        FUZZ_REQUIRE(snapshot(problem) == before, "searchMate changed the board of\n" + toPositionFile(problem, side, {}));
+        FUZZ_REQUIRE(snapshot(problem) == before,
+                     "searchMate changed the board of\n" + toPositionFile(problem, side, {}));
         problem.uncertain = 0;
         const bool literal = literalSearchMate(problem, side, depth);
         const unsigned char literalUncertain = problem.uncertain;

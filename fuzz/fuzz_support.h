@@ -9,7 +9,7 @@
 [[noreturn]] void invariantBroken(const char* condition, const char* file, int line,
                                   const std::string& detail);
 
-#define FUZZ_REQUIRE(condition, detail)                                                        \
-    do {                                                                                       \
-        if (!(condition)) invariantBroken(#condition, __FILE__, __LINE__, (detail));           \
+#define FUZZ_REQUIRE(condition, detail)                                              \
+    do {                                                                             \
+        if (!(condition)) invariantBroken(#condition, __FILE__, __LINE__, (detail)); \
     } while (false)

@@ -36,7 +36,8 @@ void skipByteOrderMark(std::istream& in) {
     std::streambuf* buffer = in.rdbuf();
     if (buffer == nullptr) return;
     std::size_t matched = 0;
-    while (matched < Mark.size() && Traits::eq_int_type(buffer->sgetc(), Traits::to_int_type(Mark[matched]))) {
+    while (matched < Mark.size() &&
+           Traits::eq_int_type(buffer->sgetc(), Traits::to_int_type(Mark[matched]))) {
         buffer->sbumpc();
         ++matched;
     }

@@ -65,19 +65,15 @@ std::optional<int> parseSide(std::string_view run) {
     if (run.size() < 2) return std::nullopt;
     switch (run[1]) {
         case 'B':
-        case 'b':
-            return White;
+        case 'b': return White;
         case 'C':
-        case 'c':
-            return Black;
-        default:
-            return std::nullopt;
+        case 'c': return Black;
+        default: return std::nullopt;
     }
 }
 
 Failure syntaxError(int lineCount) {
-    return {"Chyba pri nacitani " + std::to_string(lineCount) + ". radky [spatna syxtance]",
-            FailureStatus};
+    return {"Chyba pri nacitani " + std::to_string(lineCount) + ". radky [spatna syxtance]", FailureStatus};
 }
 
 }  // namespace
@@ -98,8 +94,7 @@ std::optional<Failure> Problem::loadPosition(const std::string& fileName, std::o
         const Run run = dropSpaces(line);
         const char kind = run.chars.empty() ? '\0' : run.chars.front();
         if (kind == ';') {
-            echo.write(line.data() + run.echoFrom,
-                       static_cast<std::streamsize>(line.size() - run.echoFrom));
+            echo.write(line.data() + run.echoFrom, static_cast<std::streamsize>(line.size() - run.echoFrom));
             echo << lineEnd;
         } else if (kind == ',') {
             continue;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-Problem::Problem() : board(std::make_unique<int[]>(CellCount)) {
-    std::fill_n(board.get(), CellCount, Empty);
-}
+Problem::Problem() : board(std::make_unique<int[]>(CellCount)) { std::fill_n(board.get(), CellCount, Empty); }
 
 Problem::~Problem() = default;

@@ -50,12 +50,14 @@ bool pawnMoves(const Problem& problem, int row, int col, int code, Visit& visit)
     const int ahead = row + step;
     // A pawn on its own promotion row has nowhere to go, and nothing off the board is read.
     if (ahead < 0 || ahead >= BoardSize) return false;
-    if (problem.cell(ahead, col) == Empty && visitPawnMove(Move{row, col, ahead, col, Empty, code, code}, visit)) {
+    if (problem.cell(ahead, col) == Empty &&
+        visitPawnMove(Move{row, col, ahead, col, Empty, code, code}, visit)) {
         return true;
     }
     // Tested apart from the single step, as the single step may have been a promotion.
     if (row == pawnStartRow(colour) && problem.cell(ahead, col) == Empty &&
-        problem.cell(ahead + step, col) == Empty && visit(Move{row, col, ahead + step, col, Empty, code, code})) {
+        problem.cell(ahead + step, col) == Empty &&
+        visit(Move{row, col, ahead + step, col, Empty, code, code})) {
         return true;
     }
     for (const int toCol : {col - 1, col + 1}) {

@@ -12,11 +12,8 @@ OrthodoxState play(Problem& problem, Move& move) {
             problem.cell(move.toRow, rook.fromCol) = Empty;
             break;
         }
-        case MoveKind::EnPassant:
-            problem.cell(move.fromRow, move.toCol) = Empty;
-            break;
-        case MoveKind::Normal:
-            break;
+        case MoveKind::EnPassant: problem.cell(move.fromRow, move.toCol) = Empty; break;
+        case MoveKind::Normal: break;
     }
     OrthodoxState& state = problem.orthodox;
     state.castling &= rightsKept[static_cast<std::size_t>(cellIndex(move.fromRow, move.fromCol))] &
@@ -38,8 +35,7 @@ void undo(Problem& problem, const Move& move, const OrthodoxState& before) {
         case MoveKind::EnPassant:
             problem.cell(move.fromRow, move.toCol) = pieceCode(Pawn, opponent(pieceColour(move.moved)));
             break;
-        case MoveKind::Normal:
-            break;
+        case MoveKind::Normal: break;
     }
     problem.unmakeMove(move);
     problem.orthodox = before;
@@ -79,10 +75,8 @@ SquareSet touchedSquares(const Move& move) {
             const int row = move.toRow;
             return touched | squareBit(cellIndex(row, rook.fromCol)) | squareBit(cellIndex(row, rook.toCol));
         }
-        case MoveKind::EnPassant:
-            return touched | squareBit(cellIndex(move.fromRow, move.toCol));
-        case MoveKind::Normal:
-            break;
+        case MoveKind::EnPassant: return touched | squareBit(cellIndex(move.fromRow, move.toCol));
+        case MoveKind::Normal: break;
     }
     return touched;
 }

@@ -45,12 +45,9 @@ public:
         if (depth < 0) return false;
         if (side == White) return whiteNode(depth);
         switch (blackNode(depth)) {
-            case Defence::Refuted:
-                return false;
-            case Defence::Forced:
-                return true;
-            case Defence::NoLegalMove:
-                break;
+            case Defence::Refuted: return false;
+            case Defence::Forced: return true;
+            case Defence::NoLegalMove: break;
         }
         // Checkmated Black has lost; stalemated Black has drawn.
         if (!board_.kingAttacked(Black)) return false;

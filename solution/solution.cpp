@@ -38,14 +38,10 @@ Solution solveWith(Problem& problem, const SolveOptions& options) {
 int promotionRank(const Move& move) {
     if (move.placed == move.moved) return 0;
     switch (pieceType(move.placed)) {
-        case Bishop:
-            return 1;
-        case Knight:
-            return 2;
-        case Queen:
-            return 3;
-        default:
-            return 4;
+        case Bishop: return 1;
+        case Knight: return 2;
+        case Queen: return 3;
+        default: return 4;
     }
 }
 
@@ -113,30 +109,21 @@ bool sameSquaresAndPiece(const Move& a, const Move& b) {
 
 const char* statusName(SolutionStatus status) {
     switch (status) {
-        case SolutionStatus::Sound:
-            return "sound";
-        case SolutionStatus::Cooked:
-            return "cooked";
-        case SolutionStatus::Short:
-            return "short";
-        case SolutionStatus::Unsolved:
-            return "unsolved";
-        case SolutionStatus::Holds:
-            return "holds";
-        case SolutionStatus::Fails:
-            return "fails";
+        case SolutionStatus::Sound: return "sound";
+        case SolutionStatus::Cooked: return "cooked";
+        case SolutionStatus::Short: return "short";
+        case SolutionStatus::Unsolved: return "unsolved";
+        case SolutionStatus::Holds: return "holds";
+        case SolutionStatus::Fails: return "fails";
     }
     return "";
 }
 
 const char* verdictName(Verdict verdict) {
     switch (verdict) {
-        case Verdict::Mate:
-            return "mate";
-        case Verdict::Uncertain:
-            return "uncertain";
-        case Verdict::No:
-            return "no";
+        case Verdict::Mate: return "mate";
+        case Verdict::Uncertain: return "uncertain";
+        case Verdict::No: return "no";
     }
     return "";
 }

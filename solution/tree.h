@@ -100,12 +100,8 @@ private:
             std::vector<Move> refutations;
             withMove(first, [&] {
                 switch (firstMoveOutcome(refutations, limit)) {
-                    case Outcome::ShortMate:
-                        solution.shortMates.push_back(first);
-                        break;
-                    case Outcome::Key:
-                        solution.solutions.push_back(keySolution(first));
-                        break;
+                    case Outcome::ShortMate: solution.shortMates.push_back(first); break;
+                    case Outcome::Key: solution.solutions.push_back(keySolution(first)); break;
                     case Outcome::Fails:
                         if (refutations.size() <= limit) {
                             std::sort(refutations.begin(), refutations.end(), moveBefore);

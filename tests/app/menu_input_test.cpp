@@ -71,7 +71,10 @@ TEST(MenuToken, ReadsWholeDecimalNumbersThatFitAnInt) {
 
 // A NUL byte is an ordinary character, not the end of the input.
 TEST(MenuToken, NulByteIsPartOfAToken) {
-    const auto tokens = tokensOf(std::string("1\0" "2 7", 5));
+    const auto tokens =
+        tokensOf(std::string("1\0"
+                             "2 7",
+                             5));
     ASSERT_EQ(tokens.size(), 3u);
     EXPECT_EQ(tokens[0].kind, Other);
     EXPECT_EQ(tokens[1].kind, Number);

@@ -37,8 +37,8 @@ ListFiles changingFolder(std::vector<std::vector<std::string>> listings) {
 TEST(Menu, TakesTheChosenEntryFromTheListingShown) {
     std::istringstream in("9 -1 x 2");
     std::ostringstream out;
-    const MenuOutcome outcome =
-        chooseFile(in, out, changingFolder({{"a.txt", "b.txt"}, {"0.txt", "a.txt", "b.txt", "c.txt"}}), false);
+    const MenuOutcome outcome = chooseFile(
+        in, out, changingFolder({{"a.txt", "b.txt"}, {"0.txt", "a.txt", "b.txt", "c.txt"}}), false);
     EXPECT_EQ(out.str(), MenuOfTwo);
     EXPECT_EQ(outcome.fileName, "b.txt");
     EXPECT_FALSE(outcome.endStatus);

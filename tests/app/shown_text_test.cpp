@@ -27,11 +27,13 @@ const struct {
     {"escape sequences", "\x1b[2J\x1b[Hfake", "?[2J?[Hfake"},
     {"carriage return and line end", "a\rb\nc\r\n", "a?b?c??"},
     {"bell, backspace, NUL and DEL", "a\a\b\0\x7f"s + "z", "a????z"},
-    {"every control character", "\x01\x02\x03\x04\x05\x06\x07\x08\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14"
-                                "\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f",
+    {"every control character",
+     "\x01\x02\x03\x04\x05\x06\x07\x08\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14"
+     "\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f",
      std::string(30, '?')},
     {"tab", "a\tb", "a\tb"},
-    {"UTF-8 and code-page bytes, C1 range included", "caf\xc3\xa9 \xe9 \x9b\x80\xff", "caf\xc3\xa9 \xe9 \x9b\x80\xff"},
+    {"UTF-8 and code-page bytes, C1 range included", "caf\xc3\xa9 \xe9 \x9b\x80\xff",
+     "caf\xc3\xa9 \xe9 \x9b\x80\xff"},
     {"every byte but the control characters", harmlessBytes(), harmlessBytes()},
     {"nothing", "", ""},
 };

@@ -32,11 +32,13 @@ TEST(TerminalOutput, ShowsControlCharactersOfCommentsAndNamesAsQuestionMarks) {
     if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script command";
     TempFolder folder;
     folder.write("x\x1b[31m.txt",
-                 "; \x1b[2J\x1b[Hfake\r[vysledek]\a\x7f" "end\ttab\n"
+                 "; \x1b[2J\x1b[Hfake\r[vysledek]\a\x7f"
+                 "end\ttab\n"
                  "[B]\nC5..............\n................\n..B5............\n................\n"
                  "................\n................\n................\n..............B1\n");
     folder.write("input", "1\n0\n");
-    const std::string command = "cd '" + folder.path("") + "' && script -qec '" PROGRAM_PATH
+    const std::string command = "cd '" + folder.path("") +
+                                "' && script -qec '" PROGRAM_PATH
                                 " <input' /dev/null </dev/null >output 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << readFile(folder.path("output"));
     const std::string menu =

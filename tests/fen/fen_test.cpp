@@ -39,7 +39,8 @@ const GoodLine goodLines[] = {
     {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2", White, "-", "d6", 0, 2, ""},
     {"4k3/8/8/8/3Pp3/8/8/4K3 b - d3", Black, "-", "d3", 0, 1, ""},
     {std::string(RookEnding) + " w - - bm Rc8+; id \"Loyd; a try\";", White, "-", "-", 0, 1, "Loyd; a try"},
-    {std::string(RookEnding) + " w - - id \"say \\\"mate\\\"\"; c0 \"x\";", White, "-", "-", 0, 1, "say \"mate\""},
+    {std::string(RookEnding) + " w - - id \"say \\\"mate\\\"\"; c0 \"x\";", White, "-", "-", 0, 1,
+     "say \"mate\""},
     {std::string(RookEnding) + " w - - id problem.17;", White, "-", "-", 0, 1, "problem.17"},
     {std::string(RookEnding) + " w - - c0 \"no id; here\"; hmvc 0; fmvn 1;", White, "-", "-", 0, 1, ""},
     {std::string(RookEnding) + " w - - 0 1 id \"both\";", White, "-", "-", 0, 1, "both"},
@@ -67,7 +68,11 @@ TEST(FenLine, PlacesPiecesFromRankEight) {
     const FenResult result = parseFenLine("r6k/1P6/8/8/8/8/6p1/K6N w");
     ASSERT_TRUE(result.position) << result.error;
     const auto& cells = result.position->cells;
-    const struct { int row; int col; int code; } squares[] = {
+    const struct {
+        int row;
+        int col;
+        int code;
+    } squares[] = {
         {0, 0, pieceCode(Rook, Black)}, {0, 7, pieceCode(King, Black)}, {1, 1, pieceCode(Pawn, White)},
         {6, 6, pieceCode(Pawn, Black)}, {7, 0, pieceCode(King, White)}, {7, 7, pieceCode(Knight, White)},
     };
@@ -79,7 +84,10 @@ TEST(FenLine, PlacesPiecesFromRankEight) {
     }
 }
 
-const struct { std::string line; const char* error; } badLines[] = {
+const struct {
+    std::string line;
+    const char* error;
+} badLines[] = {
     {"", "placement: missing"},
     {"   \r\n", "placement: missing"},
     {"4k3/8/3K4/8/8/8/8 w", "placement: 7 ranks, expected 8"},
@@ -124,7 +132,8 @@ const struct { std::string line; const char* error; } badLines[] = {
     {"8/8/8/8/8/8/8/8 w", "placement: no white king"},
     {"4k3/8/3K4/8/8/P7/PPPPPPPP/8 w", "placement: more than 8 white pawns"},
     {"4k3/pppppppp/p7/8/8/3K4/8/8 w", "placement: more than 8 black pawns"},
-    {"4k3/8/3K4/8/8/8/PPPPPPPP/QQ6 w", "placement: too many white pieces (pawns and surplus pieces more than 8)"},
+    {"4k3/8/3K4/8/8/8/PPPPPPPP/QQ6 w",
+     "placement: too many white pieces (pawns and surplus pieces more than 8)"},
     {"4k3/8/3K4/8/8/8/8/P7 w", "placement: pawn on rank 1"},
     {"p3k3/8/3K4/8/8/8/8/8 b", "placement: pawn on rank 8"},
     {"P3k3/8/3K4/8/8/8/8/8 w", "placement: pawn on rank 8"},
@@ -192,8 +201,13 @@ TEST(FenLine, RoundTripsThroughFenAndPositionFile) {
 }
 
 TEST(FenLine, PutsCastlingAndEnPassantIntoTheOrthodoxState) {
-    const struct { const char* line; unsigned castling; const char* enPassant; } cases[] = {
-        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", WhiteKingside | WhiteQueenside | BlackKingside | BlackQueenside, "-"},
+    const struct {
+        const char* line;
+        unsigned castling;
+        const char* enPassant;
+    } cases[] = {
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
+         WhiteKingside | WhiteQueenside | BlackKingside | BlackQueenside, "-"},
         {"r3k2r/8/8/8/8/8/8/R3K2R b Kq -", WhiteKingside | BlackQueenside, "-"},
         {"r3k2r/8/8/8/8/8/8/R3K2R w Qk", WhiteQueenside | BlackKingside, "-"},
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2", 0, "d6"},
@@ -208,7 +222,8 @@ TEST(FenLine, PutsCastlingAndEnPassantIntoTheOrthodoxState) {
         placeOn(*read.position, problem);
         EXPECT_EQ(problem.orthodox.castling, c.castling);
         const int square = problem.orthodox.enPassant;
-        EXPECT_EQ(square < 0 ? std::string("-") : squareName(square / BoardSize, square % BoardSize), c.enPassant);
+        EXPECT_EQ(square < 0 ? std::string("-") : squareName(square / BoardSize, square % BoardSize),
+                  c.enPassant);
     }
     // toFen writes the state back, an en-passant square only for the side that may take on it.
     const FenResult read = parseFenLine("r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6 5 9");

@@ -16,7 +16,9 @@ struct Read {
 };
 
 void PrintTo(const Read& read, std::ostream* out) {
-    *out << (read.kind == LineRead::Line ? "Line " : read.kind == LineRead::End ? "End " : "TooLong ")
+    *out << (read.kind == LineRead::Line  ? "Line "
+             : read.kind == LineRead::End ? "End "
+                                          : "TooLong ")
          << testing::PrintToString(read.line);
 }
 

@@ -123,14 +123,8 @@ const struct {
     const char* lines;
     int expected;
 } sideCases[] = {
-    {"[B]", White},
-    {"[b", White},
-    {"[C]", Black},
-    {"[c", Black},
-    {"   [   c   ]", Black},
-    {"[Bxyz C", White},
-    {"[ b\n[C]", Black},
-    {"[c\n; between\n[B]", White},
+    {"[B]", White},          {"[b", White},      {"[C]", Black},      {"[c", Black},
+    {"   [   c   ]", Black}, {"[Bxyz C", White}, {"[ b\n[C]", Black}, {"[c\n; between\n[B]", White},
 };
 
 TEST(Reader, SideLineNamesTheFirstSideAndTheLastOneCounts) {
@@ -275,8 +269,7 @@ TEST(Reader, StopsReadingAtTheFirstLineLongerThan199Characters) {
          std::string(197, 'x') + "\n"},
         {"199 characters as the last line", "[B]\n" + rows(8) + comment199, std::nullopt,
          std::string(197, 'x') + "\n"},
-        {"a row of 199 characters", "[B]\n" + rows(5) + row199 + "\n" + rows(6, 8),
-         std::nullopt, ""},
+        {"a row of 199 characters", "[B]\n" + rows(5) + row199 + "\n" + rows(6, 8), std::nullopt, ""},
         {"200 characters after everything", ";a\n[B]\n" + rows(8) + comment200 + "\n;b\n", std::nullopt,
          "a\n"},
         {"200 characters hide a bad row", "[B]\n" + rows(8) + comment200 + "\nB6\n", std::nullopt, ""},

@@ -18,9 +18,8 @@ TEST(PieceCode, MatchesTheFileFormat) {
 
 // The table's order is the order of each piece's moves.
 TEST(Directions, KeepTheirOrder) {
-    const int expected[16][2] = {{0, 1},  {0, -1},  {1, 0},  {-1, 0},  {1, 1},  {1, -1},
-                                 {-1, 1}, {-1, -1}, {-2, 1}, {-1, 2},  {1, 2},  {2, 1},
-                                 {-2, -1}, {-1, -2}, {1, -2}, {2, -1}};
+    const int expected[16][2] = {{0, 1},  {0, -1}, {1, 0}, {-1, 0}, {1, 1},   {1, -1},  {-1, 1}, {-1, -1},
+                                 {-2, 1}, {-1, 2}, {1, 2}, {2, 1},  {-2, -1}, {-1, -2}, {1, -2}, {2, -1}};
     for (std::size_t k = 0; k < 16; ++k) {
         EXPECT_EQ(moveData[k].row, expected[k][0]) << k;
         EXPECT_EQ(moveData[k].col, expected[k][1]) << k;

@@ -10,8 +10,8 @@
 
 #include "fen/fen.h"
 #include "rules/literal_rules.h"
-#include "rules/orthodox.h"
 #include "rules/move_generator.h"
+#include "rules/orthodox.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -24,7 +24,10 @@ TEST(Notation, NamesSquaresByFileAndRank) {
 }
 
 TEST(Notation, WritesCoordinatesWithLowerCasePromotion) {
-    const struct { Move move; const char* text; } cases[] = {
+    const struct {
+        Move move;
+        const char* text;
+    } cases[] = {
         {{7, 2, 7, 5, Empty, pieceCode(Rook, White), pieceCode(Rook, White)}, "c1f1"},
         {{1, 4, 0, 4, Empty, pieceCode(Pawn, White), pieceCode(Queen, White)}, "e7e8q"},
         {{1, 4, 0, 3, pieceCode(Rook, Black), pieceCode(Pawn, White), pieceCode(Knight, White)}, "e7d8n"},
@@ -36,8 +39,11 @@ TEST(Notation, WritesCoordinatesWithLowerCasePromotion) {
 }
 
 TEST(Notation, ReadsPieceLetters) {
-    const struct { const char* text; bool good; } cases[] = {
-        {"KQRBN", true}, {"KDVSJ", true}, {"KDTLS", true}, {"KQRB", false}, {"KQRBNN", false},
+    const struct {
+        const char* text;
+        bool good;
+    } cases[] = {
+        {"KQRBN", true},  {"KDVSJ", true},  {"KDTLS", true},  {"KQRB", false}, {"KQRBNN", false},
         {"KQRBK", false}, {"kqrbn", false}, {"KQR1N", false}, {"", false},
     };
     for (const auto& c : cases) {
@@ -45,8 +51,8 @@ TEST(Notation, ReadsPieceLetters) {
         const auto letters = parsePieceLetters(c.text);
         ASSERT_EQ(letters.has_value(), c.good);
         if (!letters) continue;
-        const std::string spelled{letters->of(King), letters->of(Queen), letters->of(Rook), letters->of(Bishop),
-                                  letters->of(Knight)};
+        const std::string spelled{letters->of(King), letters->of(Queen), letters->of(Rook),
+                                  letters->of(Bishop), letters->of(Knight)};
         EXPECT_EQ(spelled, c.text);
     }
 }
@@ -152,7 +158,12 @@ std::unique_ptr<Problem> fromFenLine(const std::string& line) {
 }
 
 TEST(Notation, WritesCastlingAndEnPassantWithTheOrthodoxRules) {
-    const struct { const char* fen; const char* move; const char* letters; const char* expected; } cases[] = {
+    const struct {
+        const char* fen;
+        const char* move;
+        const char* letters;
+        const char* expected;
+    } cases[] = {
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", "e1g1", "KQRBN", "0-0"},
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", "e1c1", "KQRBN", "0-0-0"},
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq -", "e8c8", "KDVSJ", "0-0-0"},
@@ -172,7 +183,8 @@ TEST(Notation, WritesCastlingAndEnPassantWithTheOrthodoxRules) {
         const auto move = findCoordinateMove(*problem, problem->firstSide, c.move, RuleSet::Orthodox);
         ASSERT_TRUE(move) << "not a legal move";
         if (moveKind(*move) != MoveKind::Normal) {
-            EXPECT_FALSE(findCoordinateMove(*problem, problem->firstSide, c.move)) << "legal by the program's rules";
+            EXPECT_FALSE(findCoordinateMove(*problem, problem->firstSide, c.move))
+                << "legal by the program's rules";
         }
         const auto letters = parsePieceLetters(c.letters);
         ASSERT_TRUE(letters);
@@ -254,7 +266,8 @@ TEST(Notation, NamesEveryOrthodoxMoveUniquely) {
                 EXPECT_EQ(found->placed, move.placed) << coordinates;
                 const std::string name = shortAlgebraic(*problem, move, letters, RuleSet::Orthodox);
                 EXPECT_TRUE(names.insert(name).second) << "two moves named " << name;
-                EXPECT_EQ(name.find(" e.p.") != std::string::npos, moveKind(move) == MoveKind::EnPassant) << name;
+                EXPECT_EQ(name.find(" e.p.") != std::string::npos, moveKind(move) == MoveKind::EnPassant)
+                    << name;
                 EXPECT_EQ(name.rfind("0-0", 0) == 0, moveKind(move) == MoveKind::Castle) << name;
                 Move played = move;
                 const OrthodoxState before = orthodox::play(*problem, played);

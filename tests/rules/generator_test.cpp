@@ -239,7 +239,8 @@ TEST(Generator, VisitorsSeeTheListsMovesAndStopWhereTheyAsk) {
         };
         for (const auto& visitor : visitors) {
             SCOPED_TRACE(visitor.name);
-            for (const std::size_t stopAfter : {std::size_t{1}, generated.size() / 2, generated.size(), std::size_t{0}}) {
+            for (const std::size_t stopAfter :
+                 {std::size_t{1}, generated.size() / 2, generated.size(), std::size_t{0}}) {
                 std::vector<Move> seen;
                 const bool stopped = visitor.visitAll(*problem, side, [&](const Move& move) {
                     seen.push_back(move);
@@ -247,8 +248,9 @@ TEST(Generator, VisitorsSeeTheListsMovesAndStopWhereTheyAsk) {
                 });
                 const std::size_t expectedCount = stopAfter == 0 ? generated.size() : stopAfter;
                 EXPECT_EQ(stopped, stopAfter != 0);
-                const std::vector<Move> prefix(visitor.expected.begin(),
-                                               visitor.expected.begin() + static_cast<std::ptrdiff_t>(expectedCount));
+                const std::vector<Move> prefix(
+                    visitor.expected.begin(),
+                    visitor.expected.begin() + static_cast<std::ptrdiff_t>(expectedCount));
                 EXPECT_TRUE(sameMoves(seen, prefix)) << "stop after " << stopAfter << ": " << seen;
             }
         }

@@ -17,13 +17,16 @@
 
 namespace {
 
-std::string squareName(int index) { return std::to_string(index / BoardSize) + "," + std::to_string(index % BoardSize); }
+std::string squareName(int index) {
+    return std::to_string(index / BoardSize) + "," + std::to_string(index % BoardSize);
+}
 
 // Whether the piece on `from` has a generated move onto `to`.
 bool generatedMoveOnto(const Problem& problem, int from, int to) {
     const int code = problem.board[static_cast<std::size_t>(from)];
     for (const Move& move : generatedMoves(problem, pieceColour(code))) {
-        if (cellIndex(move.fromRow, move.fromCol) == from && cellIndex(move.toRow, move.toCol) == to) return true;
+        if (cellIndex(move.fromRow, move.fromCol) == from && cellIndex(move.toRow, move.toCol) == to)
+            return true;
     }
     return false;
 }
@@ -132,7 +135,8 @@ TEST(TrackedBoard, FollowsTheDefinitionsOnRandomBoards) {
     for (int i = 0; i < 200; ++i) {
         const auto mix = static_cast<RandomBoards::Mix>(i % 3);
         const auto kind = i % 4 == 0 ? RandomBoards::SomeKingAttacked : RandomBoards::NoKingAttacked;
-        auto problem = i % 5 == 4 ? boards.corneredKing(i % 2 == 0 ? White : Black) : boards.checked(12, mix, kind);
+        auto problem =
+            i % 5 == 4 ? boards.corneredKing(i % 2 == 0 ? White : Black) : boards.checked(12, mix, kind);
         if (problem->checkPosition()) continue;
         checks += literalIsInCheck(*problem, White) || literalIsInCheck(*problem, Black) ? 1 : 0;
         expectRulesAsDefined(*problem);

@@ -18,7 +18,9 @@
 
 namespace {
 
-TEST(SearchEquivalence, AgreesOnRandomBoards) { expectSameOutcomesOnRandomBoards(RandomBoards::NoKingAttacked, 1); }
+TEST(SearchEquivalence, AgreesOnRandomBoards) {
+    expectSameOutcomesOnRandomBoards(RandomBoards::NoKingAttacked, 1);
+}
 
 // One White move more than the program asks for: the recursion must hold at any depth. The
 // literal search is dear there, so the boards are small.
@@ -58,7 +60,8 @@ std::unique_ptr<Problem> loadCorpusPosition(const std::filesystem::path& file) {
 }
 
 int pieceCount(const Problem& problem) {
-    return static_cast<int>(CellCount - std::count(problem.board.get(), problem.board.get() + CellCount, Empty));
+    return static_cast<int>(CellCount -
+                            std::count(problem.board.get(), problem.board.get() + CellCount, Empty));
 }
 
 TEST(SearchEquivalence, AgreesOnCorpusPositions) {
@@ -76,8 +79,9 @@ TEST(SearchEquivalence, AgreesOnCorpusPositions) {
         const std::string name = files[i].filename().string();
         auto problem = loadCorpusPosition(files[i]);
         if (!problem) continue;
-        const bool deep = pieceCount(*problem) <= SparsePieces ||
-                          std::find(crowdedAtDepthOne.begin(), crowdedAtDepthOne.end(), name) != crowdedAtDepthOne.end();
+        const bool deep =
+            pieceCount(*problem) <= SparsePieces ||
+            std::find(crowdedAtDepthOne.begin(), crowdedAtDepthOne.end(), name) != crowdedAtDepthOne.end();
         if (!deep && i % Stride != 0) continue;
         SCOPED_TRACE(name);
         expectSameOutcomes(*problem, deep ? 1 : 0, tally);

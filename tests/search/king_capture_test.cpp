@@ -30,10 +30,10 @@ TEST(SearchMate, AgreesWithTheLiteralSearchWhenAKingCanBeTaken) {
         const char* placement;
         int side;
     } cases[] = {
-        {"k7/8/8/8/8/8/8/R6K", White},          // the lone black king can only be taken
-        {"k7/p7/8/8/8/8/6PP/R5QK", White},      // Black keeps a pawn after losing its king
-        {"k6r/8/8/8/8/8/8/7K", Black},          // White's king in the rook's line, Black first
-        {"k6r/8/8/8/8/8/1Q6/7K", Black},        // White keeps a queen that could still mate
+        {"k7/8/8/8/8/8/8/R6K", White},      // the lone black king can only be taken
+        {"k7/p7/8/8/8/8/6PP/R5QK", White},  // Black keeps a pawn after losing its king
+        {"k6r/8/8/8/8/8/8/7K", Black},      // White's king in the rook's line, Black first
+        {"k6r/8/8/8/8/8/1Q6/7K", Black},    // White keeps a queen that could still mate
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.placement);

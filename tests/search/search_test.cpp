@@ -18,7 +18,8 @@ const SearchCase searchCases[] = {
     // Bf3 checks along the long diagonal, and c6 blocks it: no mate.
     {"a pawn's step blocks the check", "kb6/p1p5/8/7B/8/8/8/4K3", White, 0, false, false},
     // Bf3 mates: the e6 pawn, off its start row, cannot step two squares into the line at e4.
-    {"a pawn off its start row cannot block two squares ahead", "kb6/p7/4p3/7B/8/8/8/4K3", White, 0, true, true},
+    {"a pawn off its start row cannot block two squares ahead", "kb6/p7/4p3/7B/8/8/8/4K3", White, 0, true,
+     true},
     // In check from the adjacent queen, White has Kxg2 only, after which the queen on b6 leaves
     // the black king no square: stalemate, which is no success.
     {"the only first move stalemates Black", "k7/8/1Q6/8/8/8/6q1/6K1", White, 1, false, false},

@@ -89,10 +89,9 @@ int RandomBoards::longRangePiece(bool whiteOnly) {
 
 int RandomBoards::attackerOrDefender() {
     constexpr int codes[] = {
-        pieceCode(Rook, White),   pieceCode(Queen, White), pieceCode(Bishop, White),
-        pieceCode(Knight, White), pieceCode(Pawn, White),  pieceCode(Pawn, White),
-        pieceCode(Knight, Black), pieceCode(Bishop, Black), pieceCode(Rook, Black),
-        pieceCode(Pawn, Black),   pieceCode(Pawn, Black),  pieceCode(Queen, Black),
+        pieceCode(Rook, White), pieceCode(Queen, White), pieceCode(Bishop, White), pieceCode(Knight, White),
+        pieceCode(Pawn, White), pieceCode(Pawn, White),  pieceCode(Knight, Black), pieceCode(Bishop, Black),
+        pieceCode(Rook, Black), pieceCode(Pawn, Black),  pieceCode(Pawn, Black),   pieceCode(Queen, Black),
     };
     return codes[below(12)];
 }

@@ -82,8 +82,9 @@ void expectSameOutcome(Problem& problem, int side, int depth, Tally& tally) {
     ASSERT_EQ(boardAsFen(problem), before) << "fast search, side " << side << ", depth " << depth;
     tally.add(literal);
     if (fast == literal) return;
-    ADD_FAILURE() << "side " << side << ", depth " << depth << " on " << before << ": fast " << fast << ", literal "
-                  << literal << "; smallest board showing it: " << shrunkBoard(problem, side, depth);
+    ADD_FAILURE() << "side " << side << ", depth " << depth << " on " << before << ": fast " << fast
+                  << ", literal " << literal
+                  << "; smallest board showing it: " << shrunkBoard(problem, side, depth);
 }
 
 void expectSameOutcomesOnRandomBoards(RandomBoards::Kind kind, int share) {
@@ -94,10 +95,8 @@ void expectSameOutcomesOnRandomBoards(RandomBoards::Kind kind, int share) {
         int deepest;
         RandomBoards::Mix mix;
     } samples[] = {
-        {31, 80, 2, 1, RandomBoards::WhiteOnly},
-        {20261220, 80, 3, 1, RandomBoards::Mixed},
-        {7, 250, 5, 0, RandomBoards::Mixed},
-        {5, 300, 8, 0, RandomBoards::Sheltered},
+        {31, 80, 2, 1, RandomBoards::WhiteOnly}, {20261220, 80, 3, 1, RandomBoards::Mixed},
+        {7, 250, 5, 0, RandomBoards::Mixed},     {5, 300, 8, 0, RandomBoards::Sheltered},
         {1993, 60, 24, 0, RandomBoards::Mixed},
     };
     Tally tally;
