@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "model/problem.h"
 #include "search/literal_search.h"
 
@@ -67,29 +68,12 @@ struct Position {
 
 using PositionSet = std::vector<Position*>;
 
-// The position files of a folder in name order, so that runs and samples repeat. A file that
-// fails to load or check is left out with a note: it would end the program, not be solved.
 std::vector<std::unique_ptr<Position>> loadFolder(const fs::path& folder) {
     std::vector<std::unique_ptr<Position>> positions;
-    std::error_code error;
-    if (!fs::is_directory(folder, error)) {
-        std::printf("note: %s is not a folder; no positions from it\n", folder.string().c_str());
-        return positions;
-    }
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".txt") files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    std::ostream discarded(nullptr);
-    for (const auto& file : files) {
+    for (LoadedFile& file : loadPositionFiles(folder)) {
         auto position = std::make_unique<Position>();
-        position->name = file.stem().string();
-        position->problem = std::make_unique<Problem>();
-        if (auto failure = position->problem->prepare(file.string(), discarded)) {
-            std::printf("note: %s left out: %s\n", file.string().c_str(), failure->message.c_str());
-            continue;
-        }
+        position->name = std::move(file.name);
+        position->problem = std::move(file.problem);
         std::copy_n(position->problem->board.get(), CellCount, position->initialBoard.begin());
         positions.push_back(std::move(position));
     }
@@ -246,15 +230,6 @@ void registerPair(const std::string& name, const PositionSet& set, const Positio
         // A folder gets several iterations even from the fast search, for the per-file best.
         if (own.size() > 1) registered->MinTime(2.0);
     }
-}
-
-std::optional<std::size_t> numberFlag(std::string_view argument, std::string_view flag) {
-    if (argument.substr(0, flag.size()) != flag) return std::nullopt;
-    const std::string digits(argument.substr(flag.size()));
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(digits.c_str(), &end, 10);
-    if (digits.empty() || *end != '\0') return std::nullopt;
-    return static_cast<std::size_t>(value);
 }
 
 }  // namespace

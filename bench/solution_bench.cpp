@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "model/problem.h"
 #include "solution/solution.h"
 
@@ -48,22 +49,10 @@ Solution solveOnce(Problem& problem, Variant variant) {
 
 std::vector<std::unique_ptr<Position>> loadFolder(const fs::path& folder) {
     std::vector<std::unique_ptr<Position>> positions;
-    std::error_code error;
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".txt") files.push_back(entry.path());
-    }
-    if (files.empty()) std::printf("note: no position files in %s\n", folder.string().c_str());
-    std::sort(files.begin(), files.end());
-    std::ostream discarded(nullptr);
-    for (const auto& file : files) {
+    for (LoadedFile& file : loadPositionFiles(folder)) {
         auto position = std::make_unique<Position>();
-        position->name = file.stem().string();
-        position->problem = std::make_unique<Problem>();
-        if (auto failure = position->problem->prepare(file.string(), discarded)) {
-            std::printf("note: %s left out: %s\n", file.string().c_str(), failure->message.c_str());
-            continue;
-        }
+        position->name = std::move(file.name);
+        position->problem = std::move(file.problem);
         positions.push_back(std::move(position));
     }
     return positions;
@@ -158,15 +147,6 @@ void registerPair(const std::string& name, const PositionSet& set, const Positio
         registered->Unit(benchmark::kMillisecond);
         if (variant == Literal) registered->Iterations(1);
     }
-}
-
-std::optional<std::size_t> numberFlag(std::string_view argument, std::string_view flag) {
-    if (argument.substr(0, flag.size()) != flag) return std::nullopt;
-    const std::string digits(argument.substr(flag.size()));
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(digits.c_str(), &end, 10);
-    if (digits.empty() || *end != '\0') return std::nullopt;
-    return static_cast<std::size_t>(value);
 }
 
 }  // namespace
