@@ -13,6 +13,7 @@
 #include "rules/move_generator.h"
 #include "rules/orthodox.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/move_lists.h"
 
 namespace {
 
@@ -149,14 +150,6 @@ TEST(Notation, WritesShortAlgebraic) {
     }
 }
 
-std::unique_ptr<Problem> fromFenLine(const std::string& line) {
-    const FenResult read = parseFenLine(line);
-    EXPECT_TRUE(read.position) << line << ": " << read.error;
-    auto problem = std::make_unique<Problem>();
-    if (read.position) placeOn(*read.position, *problem);
-    return problem;
-}
-
 TEST(Notation, WritesCastlingAndEnPassantWithTheOrthodoxRules) {
     const struct {
         const char* fen;
@@ -252,11 +245,7 @@ TEST(Notation, NamesEveryOrthodoxMoveUniquely) {
         auto problem = fromFenLine(fen);
         int side = problem->firstSide;
         for (int ply = 0; ply < 6; ++ply) {
-            std::vector<Move> moves;
-            orthodox::forEachLegalMove(*problem, side, [&](const Move& move) {
-                moves.push_back(move);
-                return false;
-            });
+            const std::vector<Move> moves = orthodoxLegalMoves(*problem, side);
             if (moves.empty()) break;
             std::set<std::string> names;
             for (const Move& move : moves) {

@@ -14,18 +14,11 @@
 #include "rules/mate_in_one.h"
 #include "rules/tracked_board.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/move_lists.h"
 #include "tests/support/random_boards.h"
 #include "tools/perft.h"
 
 namespace {
-
-std::unique_ptr<Problem> fromFenLine(const std::string& line) {
-    const FenResult read = parseFenLine(line);
-    EXPECT_TRUE(read.position) << line << ": " << read.error;
-    auto problem = std::make_unique<Problem>();
-    if (read.position) placeOn(*read.position, *problem);
-    return problem;
-}
 
 std::vector<std::string> legalCoordinates(Problem& problem, int side) {
     std::vector<std::string> moves;
@@ -190,11 +183,7 @@ TEST(Orthodox, UndoRestoresBoardAndStateAlongRandomGames) {
         auto problem = fromFenLine(c.fen);
         int side = problem->firstSide;
         for (int ply = 0; ply < 40; ++ply) {
-            std::vector<Move> moves;
-            orthodox::forEachLegalMove(*problem, side, [&](const Move& move) {
-                moves.push_back(move);
-                return false;
-            });
+            const std::vector<Move> moves = orthodoxLegalMoves(*problem, side);
             if (moves.empty()) break;
             for (Move move : moves) {
                 const std::vector<int> cells(problem->board.get(), problem->board.get() + CellCount);
@@ -287,11 +276,7 @@ TEST(Orthodox, ListsTheMatesTheDefinitionGives) {
         int side = problem->firstSide;
         for (int ply = 0; ply < 30 && !HasFailure(); ++ply) {
             expectAsDefined(*problem);
-            std::vector<Move> moves;
-            orthodox::forEachLegalMove(*problem, side, [&](const Move& move) {
-                moves.push_back(move);
-                return false;
-            });
+            const std::vector<Move> moves = orthodoxLegalMoves(*problem, side);
             if (moves.empty()) break;
             Move chosen = moves[static_cast<std::size_t>(random.below(static_cast<int>(moves.size())))];
             orthodox::play(*problem, chosen);

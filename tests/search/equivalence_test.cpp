@@ -38,17 +38,6 @@ TEST(SearchEquivalence, AgreesThreeWhiteMovesDeep) {
     EXPECT_GT(tally.certainNoMate + tally.uncertainOnly, 0);
 }
 
-// The published positions, sorted by name; none if the corpus is not beside the source tree.
-std::vector<std::filesystem::path> corpusFiles() {
-    std::vector<std::filesystem::path> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(CORPUS_DIR, error)) {
-        if (entry.path().extension() == ".txt") files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 std::unique_ptr<Problem> loadCorpusPosition(const std::filesystem::path& file) {
     auto problem = std::make_unique<Problem>();
     std::ostringstream echo;

@@ -110,16 +110,6 @@ std::size_t legalReplyCount(Problem& problem) {
     return count;
 }
 
-std::vector<std::filesystem::path> corpusFiles() {
-    std::vector<std::filesystem::path> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(CORPUS_DIR, error)) {
-        if (entry.path().extension() == ".txt") files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 TEST(Solution, KeysAndShortMatesMatchTheLiteralSearchOnTheCorpus) {
     const auto files = corpusFiles();
     if (files.empty()) GTEST_SKIP() << "no corpus at " << CORPUS_DIR;

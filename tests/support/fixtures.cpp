@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <system_error>
+
+#include "fen/fen.h"
 
 namespace {
 
@@ -67,4 +71,22 @@ std::string boardAsFen(const Problem& problem) {
         if (empty > 0) fen += static_cast<char>('0' + empty);
     }
     return fen;
+}
+
+std::unique_ptr<Problem> fromFenLine(const std::string& line) {
+    const FenResult read = parseFenLine(line);
+    EXPECT_TRUE(read.position) << line << ": " << read.error;
+    auto problem = std::make_unique<Problem>();
+    if (read.position) placeOn(*read.position, *problem);
+    return problem;
+}
+
+std::vector<std::filesystem::path> corpusFiles() {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(CORPUS_DIR, error)) {
+        if (entry.path().extension() == ".txt") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }

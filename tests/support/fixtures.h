@@ -1,7 +1,9 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/problem.h"
 
@@ -14,3 +16,10 @@ std::unique_ptr<Problem> problemFromFen(const std::string& placement, int firstS
 
 // The board as the eight FEN-style rows, for readable failure messages.
 std::string boardAsFen(const Problem& problem);
+
+// A problem from a whole FEN or EPD line, castling rights and en-passant square included; a line
+// the reader rejects fails the test and gives an empty board.
+std::unique_ptr<Problem> fromFenLine(const std::string& line);
+
+// The published positions, sorted by name; none if the corpus is not beside the source tree.
+std::vector<std::filesystem::path> corpusFiles();

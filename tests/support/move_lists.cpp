@@ -4,6 +4,7 @@
 
 #include "rules/literal_rules.h"
 #include "rules/move_list.h"
+#include "rules/orthodox.h"
 
 std::vector<Move> generatedMoves(const Problem& problem, int side) {
     std::vector<Move> moves;
@@ -41,4 +42,13 @@ std::ostream& operator<<(std::ostream& out, const std::vector<Move>& moves) {
     out << moves.size() << " moves:";
     for (const Move& move : moves) out << " " << move;
     return out;
+}
+
+std::vector<Move> orthodoxLegalMoves(Problem& problem, int side) {
+    std::vector<Move> moves;
+    orthodox::forEachLegalMove(problem, side, [&](const Move& move) {
+        moves.push_back(move);
+        return false;
+    });
+    return moves;
 }
