@@ -4,6 +4,7 @@
 
 #include "model/problem.h"
 #include "rules/orthodox.h"
+#include "solution/rules_access.h"
 
 // The orthodox rules through the same interface as FastRules (solution/rules_access.h): castling
 // and en passant as the problem's OrthodoxState allows them, every move played with the state.
@@ -15,12 +16,7 @@ struct OrthodoxRules {
     }
 
     static std::vector<Move> legalMoves(Problem& problem, int side) {
-        std::vector<Move> moves;
-        forEachLegalMove(problem, side, [&](const Move& move) {
-            moves.push_back(move);
-            return false;
-        });
-        return moves;
+        return collectLegalMoves<OrthodoxRules>(problem, side);
     }
 
     static bool isInCheck(const Problem& problem, int side) { return orthodox::isInCheck(problem, side); }

@@ -17,6 +17,17 @@
 // tree sorts what it keeps, so the order in which moves come out does not matter. OrthodoxRules
 // (solution/orthodox_rules.h) offers the same with castling and en passant.
 
+// The moves that Rules::forEachLegalMove visits, in its order.
+template <class Rules>
+std::vector<Move> collectLegalMoves(Problem& problem, int side) {
+    std::vector<Move> moves;
+    Rules::forEachLegalMove(problem, side, [&](const Move& move) {
+        moves.push_back(move);
+        return false;
+    });
+    return moves;
+}
+
 struct FastRules {
     // Calls visit(move) for each legal move of `side` until visit returns true; the board is as
     // it was during each visit.
@@ -26,12 +37,7 @@ struct FastRules {
     }
 
     static std::vector<Move> legalMoves(Problem& problem, int side) {
-        std::vector<Move> moves;
-        forEachLegalMove(problem, side, [&](const Move& move) {
-            moves.push_back(move);
-            return false;
-        });
-        return moves;
+        return collectLegalMoves<FastRules>(problem, side);
     }
 
     static bool isInCheck(const Problem& problem, int side) { return problem.isInCheck(side); }
