@@ -79,6 +79,8 @@ bool isComment(const std::string& line) {
 
 }  // namespace
 
+bool isSkippedLine(const std::string& line) { return isBlank(line) || isComment(line); }
+
 bool isFenFileName(const std::string& name) {
     return endsWithLowerCase(name, ".fen") || endsWithLowerCase(name, ".epd");
 }
@@ -113,7 +115,7 @@ public:
             if (tooLong)
                 return errorItem(source,
                                  "line longer than " + std::to_string(MaxFenLineLength) + " characters");
-            if (isBlank(line_) || isComment(line_)) continue;
+            if (isSkippedLine(line_)) continue;
             return WorkItem{WorkItem::Kind::FenLine, source, line_};
         }
         if (file_ && !file_->readError().empty() && !readErrorReported_) {

@@ -31,6 +31,10 @@ struct InputArgument {
     std::optional<WorkItem> ready;
 };
 
+// Whether a line of a FEN or EPD file holds no position: blank (spaces and tabs only), or a
+// comment, whose first character other than those is '#'.
+bool isSkippedLine(const std::string& line);
+
 // Whether a name ends in ".fen" or ".epd", in any case: such a file holds FEN or EPD lines. Any
 // other file is a position file.
 bool isFenFileName(const std::string& name);

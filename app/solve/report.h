@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "model/problem.h"
 #include "notation/notation.h"
@@ -21,10 +23,18 @@ struct TextLayout {
     RuleSet rules = RuleSet::Simple;  // for playing the lines shown and their check marks
 };
 
+// One move as the text report wrote it: the characters [begin, end) of the text, and the line of
+// play from the diagram up to and including that move.
+struct WrittenMove {
+    std::size_t begin;
+    std::size_t end;
+    std::vector<Move> line;
+};
+
 // The solution as problemists print it, ending with a blank line. `problem` holds the position
-// solved; it is left as it was.
+// solved; it is left as it was. Each move written is added to `written` when it is given.
 std::string textReport(Problem& problem, const PositionRecord& record, const Solution& solution,
-                       const TextLayout& layout);
+                       const TextLayout& layout, std::vector<WrittenMove>* written = nullptr);
 
 // One JSON object and a line end.
 std::string jsonReport(const PositionRecord& record, const Solution& solution);

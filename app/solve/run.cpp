@@ -16,13 +16,6 @@
 
 namespace {
 
-// One input made ready to solve, or why it could not be.
-struct Prepared {
-    std::unique_ptr<Problem> problem;
-    PositionRecord record;
-    std::string error;
-};
-
 std::string fileStem(const std::string& path) { return std::filesystem::path(path).stem().string(); }
 
 std::string rulesNote(const FenPosition& position) {
@@ -34,8 +27,10 @@ std::string rulesNote(const FenPosition& position) {
     return "no castling and no en passant in these rules; ignored: " + ignored;
 }
 
-Prepared prepare(const WorkItem& item, const SolveCommand& command) {
-    Prepared prepared;
+}  // namespace
+
+PreparedInput prepareInput(const WorkItem& item, const SolveCommand& command) {
+    PreparedInput prepared;
     prepared.record.source = item.source;
     if (item.kind == WorkItem::Kind::Error) {
         prepared.error = item.text;
@@ -66,6 +61,8 @@ Prepared prepare(const WorkItem& item, const SolveCommand& command) {
     prepared.problem = std::move(problem);
     return prepared;
 }
+
+namespace {
 
 // What the printing thread needs of one solved input.
 struct Solved {
@@ -101,7 +98,7 @@ std::string exportBaseName(const PositionRecord& record) {
 
 Solved solveItem(const WorkItem& item, const SolveCommand& command) {
     Solved solved;
-    Prepared prepared = prepare(item, command);
+    PreparedInput prepared = prepareInput(item, command);
     if (!prepared.problem) {
         solved.error = item.source + ": " + prepared.error;
         if (command.json) solved.output = jsonError(item.source, prepared.error);

@@ -1,9 +1,24 @@
 #pragma once
 
 #include <istream>
+#include <memory>
 #include <ostream>
+#include <string>
 
 #include "app/solve/command_line.h"
+#include "app/solve/report.h"
+
+// One input made ready to solve, or why it could not be: `problem` is set exactly when `error`
+// is empty.
+struct PreparedInput {
+    std::unique_ptr<Problem> problem;
+    PositionRecord record;
+    std::string error;
+};
+
+// Reads one input as the command does: its board, the FEN and label to show, and the rules it is
+// solved by (the command's, or else those of its kind of input).
+PreparedInput prepareInput(const WorkItem& item, const SolveCommand& command);
 
 // Solves every input of the command in order, writing reports to `out` and errors, progress and
 // the summary line to `err`. Returns the exit status: 0 when every input was solved, 1 when some

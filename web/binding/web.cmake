@@ -1,0 +1,16 @@
+# The browser page's build, included by CMakeLists.txt in an emscripten build (the web preset):
+# the library's binding as the ES module solver.js with solver.wasm, and the page's own files
+# beside them in site/, the folder a web server serves.
+set(DVOJTAZKA_SITE ${CMAKE_BINARY_DIR}/site)
+
+add_executable(solver web/binding/binding.cpp web/binding/module.cpp)
+target_link_libraries(solver PRIVATE dvojtazka_solve_front)
+target_include_directories(solver SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/json-include)
+target_compile_definitions(solver PRIVATE DVOJTAZKA_SOLVE_VERSION="${DVOJTAZKA_SOLVE_VERSION}")
+# One thread: the page runs the module in a Web Worker of its own, and a solve that must stop is
+# stopped by ending that worker.
+target_link_options(solver PRIVATE --bind -sMODULARIZE=1 -sEXPORT_ES6=1 -sENVIRONMENT=web,worker
+  -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0)
+set_target_properties(solver PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${DVOJTAZKA_SITE}
+  # em++ links with node, which finds Debian's acorn only there.
+  CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
