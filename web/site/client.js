@@ -2,6 +2,12 @@
 
 const WORKER_URL = new URL("./worker.js", import.meta.url)
 
+// A worker the page started early (see index.html), or a new one.
+function takeWorker() {
+    const started = globalThis.startedWorkers
+    return started && started.length ? started.shift() : new Worker(WORKER_URL, {type: "module"})
+}
+
 // One worker answering requests in order. `onProgress` gets the progress messages of a request.
 export class WorkerClient {
     constructor() {
@@ -11,7 +17,7 @@ export class WorkerClient {
     }
 
     start() {
-        this.worker = new Worker(WORKER_URL, {type: "module"})
+        this.worker = takeWorker()
         this.worker.onmessage = (event) => {
             const {id, result, progress} = event.data
             const waiting = this.pending.get(id)
@@ -47,29 +53,39 @@ export class WorkerClient {
         return this.pending.size > 0
     }
 
-    // Ends whatever the worker is doing (a solve cannot be interrupted from inside) and starts
-    // a fresh one; the requests in flight resolve as stopped.
-    restart() {
+    // Ends whatever the worker is doing (a solve cannot be interrupted from inside); the requests
+    // in flight resolve as stopped. The client takes no requests after this.
+    stop() {
         this.worker.terminate()
         const waiting = [...this.pending.values()]
         this.pending.clear()
         for (const request of waiting) request.resolve({ok: false, stopped: true})
-        this.start()
     }
 }
 
 // Solves the position being edited: a new position ends the solve of the one before, and only
-// the answer for the latest request is ever handed on.
+// the answer for the latest request is ever handed on. A spare worker, its module loaded, takes
+// over at once from one that is ended, so that an edit never waits for a module to load.
 export class PositionSolver {
     constructor() {
         this.client = new WorkerClient()
+        this.spare = null
         this.latest = 0
+    }
+
+    // Starts the spare; the page calls it once the first position is solved.
+    prepareSpare() {
+        if (!this.spare) this.spare = new WorkerClient()
     }
 
     // Resolves with the answer, or with null when a later request has superseded this one.
     async solve(line, options) {
         const ticket = ++this.latest
-        if (this.client.busy) this.client.restart()
+        if (this.client.busy) {
+            this.client.stop()
+            this.client = this.spare || new WorkerClient()
+            this.spare = new WorkerClient()
+        }
         const result = await this.client.request({op: "solve", line, source: "-:1", options})
         return ticket === this.latest ? result : null
     }

@@ -62,7 +62,7 @@ class Page {
         this.label = ""
         this.note = ""
         this.solver = new PositionSolver()
-        this.tools = new WorkerClient()
+        this.toolsClient = null
         this.batch = null
         this.collection = null
         this.viewTicket = 0
@@ -77,9 +77,22 @@ class Page {
         this.board.enableMoveInput((event) => this.onBoardInput(event))
         this.buildPalettes()
         this.wireControls()
-        this.tools.request({op: "version"}).then((answer) => {
-            $("version").textContent = answer.ok ? answer.version : ""
-        })
+    }
+
+    // The worker for reading lines and files and playing moves, which never waits on a solve.
+    // It starts once the first position is solved, so as not to slow that down.
+    get tools() {
+        return this.startTools()
+    }
+
+    startTools() {
+        if (!this.toolsClient) {
+            this.toolsClient = new WorkerClient()
+            this.toolsClient.request({op: "version"}).then((answer) => {
+                $("version").textContent = answer.ok ? answer.version : ""
+            })
+        }
+        return this.toolsClient
     }
 
     // --- editing ---
@@ -155,8 +168,9 @@ class Page {
 
     // Every change of the position or the options comes here: the controls, the address (a
     // new history entry unless `push` is false) and a new solve.
-    // `error`, when given, is shown instead of solving: the library's word on a line it refused.
-    edit(position, {push = true, label = "", note = label, error = null} = {}) {
+    // `error`, when given, is shown instead of solving: the library's word on a line it refused;
+    // `answer` is the solution when the position has just been solved.
+    edit(position, {push = true, label = "", note = label, error = null, answer = null} = {}) {
         this.position = withValidRights(position)
         this.label = label
         this.note = note
@@ -164,6 +178,8 @@ class Page {
         this.updateAddress(push)
         if (error) {
             this.showError(error)
+        } else if (answer) {
+            this.showSolution(answer)
         } else {
             this.solve()
         }
@@ -223,6 +239,15 @@ class Page {
         this.showOptions()
         if (fen === null) {
             this.edit(defaultPosition(), {push: false})
+            return
+        }
+        // Solved straight away, which reads the line too: one trip to the worker, not two.
+        this.showSolving()
+        const answer = await this.solver.solve(fen, solveOptions(this.options))
+        if (!answer) return
+        if (answer.ok) {
+            const record = JSON.parse(answer.json)
+            this.edit(positionOfFen(record.fen), {push: false, label: record.label, answer})
         } else {
             await this.setFen(fen, {push: false})
         }
@@ -247,8 +272,7 @@ class Page {
 
     // --- solving ---
 
-    async solve() {
-        const fen = fenOf(this.position)
+    showSolving() {
         const solution = $("solution")
         solution.dataset.state = "solving"
         $("status").className = "solving"
@@ -257,9 +281,12 @@ class Page {
         this.solvingTimer = setTimeout(() => {
             if (solution.dataset.state === "solving") solution.textContent = "solving…"
         }, SOLVING_NOTICE_DELAY)
-        const answer = await this.solver.solve(fen, solveOptions(this.options))
+    }
+
+    async solve() {
+        this.showSolving()
+        const answer = await this.solver.solve(fenOf(this.position), solveOptions(this.options))
         if (!answer) return
-        clearTimeout(this.solvingTimer)
         if (answer.ok) {
             this.showSolution(answer)
         } else {
@@ -281,6 +308,7 @@ class Page {
     }
 
     showSolution(answer) {
+        clearTimeout(this.solvingTimer)
         const record = JSON.parse(answer.json)
         const status = $("status")
         status.className = record.status
@@ -314,6 +342,9 @@ class Page {
         })
         solution.replaceChildren(...nodes)
         solution.dataset.state = "solved"
+        // Started now, the other workers are ready before anyone needs them.
+        this.startTools()
+        this.solver.prepareSpare()
     }
 
     // --- playing a line of the solution on the board ---
@@ -474,7 +505,9 @@ class Page {
     }
 
     stopCollectionSolve() {
-        if (this.batch && this.batch.busy) this.batch.restart()
+        if (!this.batch) return
+        this.batch.stop()
+        this.batch = null
     }
 
     // --- output ---

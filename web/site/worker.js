@@ -3,8 +3,9 @@
 // collection being solved, {id, progress} messages before it.
 
 import {LineIndex, eachLine} from "./collection.js"
+import createSolver from "./solver.js"
 
-const modulePromise = import("./solver.js").then((imported) => imported.default())
+const modulePromise = createSolver()
 
 // A collection opened for stepping through: its file and the index of its lines.
 let opened = null

@@ -49,14 +49,12 @@ function runSolve(argv, cwd = work) {
     return run
 }
 
-// The lines dvojtazka-solve --no-diagram prints for one input from its FEN line on (the line
-// naming the input and the blank line that ends each position left out).
+// The lines dvojtazka-solve --no-diagram prints for one input from its FEN line on: all but the
+// line that names the input.
 function nativeText(argv) {
     const run = runSolve(["--no-diagram", ...argv])
     assert.equal(run.status, 0, run.stderr)
-    const text = run.stdout.slice(run.stdout.indexOf("\n") + 1)
-    assert.ok(text.endsWith("\n\n"), text)
-    return text.slice(0, -1)
+    return run.stdout.slice(run.stdout.indexOf("\n") + 1)
 }
 
 function nativeFenText(fen, optionArgs = []) {
@@ -92,6 +90,22 @@ async function openPage(query = "") {
     const session = await page.createCDPSession()
     await session.send("Browser.setDownloadBehavior", {behavior: "allow", downloadPath: downloads})
     page.downloads = downloads
+    // Every state #solution takes, with its first line and the time.
+    await page.evaluateOnNewDocument(() => {
+        window.states = []
+        document.addEventListener("DOMContentLoaded", () => {
+            const solution = document.getElementById("solution")
+            new MutationObserver((records) => {
+                for (const record of records) {
+                    window.states.push({
+                        state: record.target.dataset.state,
+                        first: record.target.textContent.split("\n")[0],
+                        at: performance.now(),
+                    })
+                }
+            }).observe(solution, {attributes: true, attributeFilter: ["data-state"]})
+        })
+    })
     await page.goto(site.origin + "/" + query)
     await page.waitForFunction(() => document.getElementById("solution").dataset.state !== "solving", WAIT)
     return page
@@ -167,6 +181,20 @@ function boardPieces(page) {
         Object.fromEntries(pieces.map((piece) => [piece.dataset.square, piece.dataset.piece])))
 }
 
+// Waits until the board shows exactly `expected` (an animation may be under way), then compares.
+async function expectPieces(page, expected) {
+    try {
+        await page.waitForFunction((wanted) => {
+            const pieces = [...document.querySelectorAll("#board [data-piece]")]
+            return pieces.length === Object.keys(wanted).length &&
+                pieces.every((piece) => wanted[piece.dataset.square] === piece.dataset.piece)
+        }, WAIT, expected)
+    } catch {
+        // Falls through to the comparison, which shows the board instead.
+    }
+    assert.deepEqual(await boardPieces(page), expected)
+}
+
 function shownFen(page) {
     return page.$eval("#fen", (input) => input.value)
 }
@@ -213,12 +241,12 @@ describe("the board", () => {
         const page = await openPage()
         const fen = await shownFen(page)
         await expectSolution(page, nativeFenText(fen))
-        const firstSolved = await page.evaluate(() => performance.now())
-        console.log(`# first solved position ${firstSolved.toFixed(0)} ms after the page was asked for`)
+        const firstSolved = await page.evaluate(() => window.states.find((entry) => entry.state === "solved").at)
+        console.log(`# first position solved ${firstSolved.toFixed(0)} ms after the page was asked for`)
         await page.close()
     })
 
-    test("solves what is pasted exactly as dvojtazka-solve --no-diagram does", async () => {
+    test("solves what is pasted exactly as dvojtazka-solve --no-diagram does", async (t) => {
         const cases = [
             ["pop0004", "sound, with a dual"],
             ["mt0007", "cooked"],
@@ -227,7 +255,7 @@ describe("the board", () => {
             ["mt0005", "an en-passant mate"],
         ]
         const page = await openPage()
-        for (const [id, what] of cases) {
+        for (const [id, what] of cases) await t.test(`${id}, ${what}`, async () => {
             const fen = corpusFen.get(id)
             await pasteFen(page, fen)
             await expectSolution(page, nativeFenText(fen))
@@ -237,7 +265,7 @@ describe("the board", () => {
             if (id === "harvey0014") assert.match(text, /^Black to move$/m, what)
             if (id === "mt0010") assert.match(text, /^1\.0-0!/m, what)
             if (id === "mt0005") assert.match(text, / e\.p\.#/, what)
-        }
+        })
         await page.close()
     })
 
@@ -250,11 +278,11 @@ describe("the board", () => {
         await drag(page, await centre(page, palette("wr")), await centre(page, square("h1")))
         await drag(page, await centre(page, palette("bk")), await centre(page, square("a8")))
         await drag(page, await centre(page, palette("bp")), await centre(page, square("d4")))
-        assert.deepEqual(await boardPieces(page), {c6: "wk", h1: "wr", a8: "bk", d4: "bp"})
+        await expectPieces(page, {c6: "wk", h1: "wr", a8: "bk", d4: "bp"})
         // Across the board, then off it.
         await drag(page, await centre(page, square("c6")), await centre(page, square("b6")))
         await drag(page, await centre(page, square("d4")), await centre(page, "header"))
-        assert.deepEqual(await boardPieces(page), {b6: "wk", h1: "wr", a8: "bk"})
+        await expectPieces(page, {b6: "wk", h1: "wr", a8: "bk"})
         assert.equal(await shownFen(page), "k7/8/1K6/8/8/8/8/7R w - - 0 1")
         await expectSolution(page, nativeFenText("k7/8/1K6/8/8/8/8/7R w - - 0 1"))
         await page.click("#initial")
@@ -296,23 +324,17 @@ describe("the board", () => {
         await expectSolution(page, nativeFenText(fen))
         const diagram = await boardPieces(page)
         // "    1...exf4 2.e5#": the key, the defence, the mate.
-        const mate = await page.evaluateHandle(() => [...document.querySelectorAll("#solution .move")]
-            .find((move) => move.textContent === "2.e5#" && move.previousSibling.previousSibling.textContent === "1...exf4"))
-        assert.ok(await mate.evaluate((move) => move !== undefined), "no 2.e5# after 1...exf4")
-        await mate.click()
+        const moves = await page.$$("#solution .move")
+        const texts = await Promise.all(moves.map((move) => move.evaluate((span) => span.textContent)))
+        const mate = texts.findIndex((text, i) => text === "e5#" && texts[i - 1] === "exf4")
+        assert.ok(mate > 0, texts.join(" "))
+        await moves[mate].click()
         const played = {...diagram, f4: "bp", e5: "wp"}
         delete played.f2
         delete played.e4
-        await page.waitForFunction((expected) => {
-            const pieces = [...document.querySelectorAll("#board [data-piece]")]
-            return pieces.length === Object.keys(expected).length &&
-                pieces.every((piece) => expected[piece.dataset.square] === piece.dataset.piece)
-        }, WAIT, played)
-        assert.deepEqual(await boardPieces(page), played)
+        await expectPieces(page, played)
         await page.click("#solution .position")
-        await page.waitForFunction((count) => document.querySelectorAll("#board [data-piece]").length === count,
-            WAIT, Object.keys(diagram).length)
-        assert.deepEqual(await boardPieces(page), diagram)
+        await expectPieces(page, diagram)
         assert.equal(await shownFen(page), fen)
         await page.close()
     })
@@ -347,7 +369,7 @@ describe("the board", () => {
         }
     })
 
-    test("shows why a line cannot be solved and keeps the board", async () => {
+    test("shows why a line cannot be solved and keeps the board", async (t) => {
         const cases = [
             ["nine kings", "KKKKKKKK/K7/8/8/8/8/8/k7 w - - 0 1"],
             ["a side that is neither w nor b", "4k3/8/3K4/8/8/8/8/2R5 x - - 0 1"],
@@ -356,15 +378,15 @@ describe("the board", () => {
         ]
         const page = await openPage()
         const fen = await shownFen(page)
-        for (const [what, line] of cases) {
+        for (const [what, line] of cases) await t.test(what, async () => {
             await pasteFen(page, line)
             await expectError(page, nativeLineError(line))
             // The board stays editable: a palette piece still lands.
             await drag(page, await centre(page, '.palette svg[data-piece="wn"]'), await centre(page, square("h8")))
-            assert.equal((await boardPieces(page)).h8, "wn", what)
+            await page.waitForFunction(() => document.querySelector('#board [data-square="h8"][data-piece="wn"]'), WAIT)
             await pasteFen(page, fen)
             await expectSolution(page, nativeFenText(fen))
-        }
+        })
         await page.close()
     })
 })
@@ -421,7 +443,7 @@ describe("files", () => {
                 await expectSolution(page, nativeFenText(record.fen))
             }
         }
-        assert.equal(await page.$eval("#line-count", (count) => count.textContent), "of 10")
+        await page.waitForFunction(() => document.getElementById("line-count").textContent === "of 10", WAIT)
         await at(2)
         for (const number of [4, 5, 6, 7, 8, 10]) {
             await page.click("#next")
@@ -509,41 +531,35 @@ describe("responsiveness", () => {
         const heavy = join(args.bench, "climbed_black_mates_5q_4b_vs_5q_4b.txt")
         const light = corpusFen.get("pop0004")
         const page = await openPage()
-        // Every state #solution takes, with its first line and the time.
-        await page.evaluate(() => {
-            const solution = document.getElementById("solution")
+        const clearStates = () => page.evaluate(() => {
             window.states = []
-            new MutationObserver(() => window.states.push({
-                state: solution.dataset.state, first: solution.textContent.split("\n")[0], at: performance.now(),
-            })).observe(solution, {attributes: true, attributeFilter: ["data-state"]})
         })
+        const solvedOnce = () => page.waitForFunction(() => window.states.some((entry) => entry.state === "solved"), WAIT)
+        await clearStates()
         await uploadFile(page, heavy)
-        await page.waitForFunction(() => document.getElementById("solution").dataset.state === "solved", WAIT)
-        const heavyFen = (await solutionOf(page)).text.split("\n")[0]
-        const took = await page.evaluate(() => {
-            const solved = window.states.at(-1)
-            const started = window.states.filter((entry) => entry.state === "solving").at(-1)
-            return solved.at - started.at
-        })
+        await solvedOnce()
+        const [started, solved] = await page.evaluate(() => window.states)
+        assert.deepEqual([started.state, solved.state], ["solving", "solved"])
+        const took = solved.at - started.at
+        const heavyFen = solved.first
         console.log(`# the heavy board took ${took.toFixed(0)} ms to solve in the page`)
         // A position file switched the rules to the program's own.
         const lightText = nativeFenText(light, ["--rules", "simple"])
         await pasteFen(page, light)
         await expectSolution(page, lightText)
-        await page.evaluate(() => {
-            window.states = []
-        })
+        await clearStates()
         await uploadFile(page, heavy)
         await page.waitForFunction(() => window.states.some((entry) => entry.state === "solving"), WAIT)
         await new Promise((done) => setTimeout(done, took / 4))
         await pasteFen(page, light)
         await expectSolution(page, lightText)
+        // Long enough for the stale solve to have ended, had it gone on.
         await new Promise((done) => setTimeout(done, took))
         const states = await page.evaluate(() => window.states)
-        const started = states.find((entry) => entry.state === "solving").at
-        const solved = states.filter((entry) => entry.state === "solved")
-        assert.deepEqual(solved.map((entry) => entry.first), [light], JSON.stringify(states))
-        assert.ok(solved[0].at < started + took, `the edit took effect ${solved[0].at - started} ms after the ` +
+        const begun = states.find((entry) => entry.state === "solving").at
+        const shown = states.filter((entry) => entry.state === "solved")
+        assert.deepEqual(shown.map((entry) => entry.first), [light], JSON.stringify(states))
+        assert.ok(shown[0].at < begun + took, `the edit took effect ${shown[0].at - begun} ms after the ` +
             `long solve began, which alone takes ${took} ms`)
         assert.notEqual(heavyFen, light)
         await page.close()
