@@ -17,9 +17,12 @@ add_test(NAME web.binding COMMAND ${DVOJTAZKA_NODE} ${CMAKE_CURRENT_LIST_DIR}/bi
 set_tests_properties(web.binding PROPERTIES LABELS web FIXTURES_REQUIRED web_site SKIP_RETURN_CODE 77
   TIMEOUT 600)
 
-# The page's suite: it serves the site itself and exits 77 where Chromium cannot be had.
+# The page's suite: it serves the site itself, and takes the picture of the page for the README.
 if(EXISTS ${PROJECT_SOURCE_DIR}/web/tests/run.mjs)
-  add_test(NAME web.browser COMMAND ${DVOJTAZKA_NODE} ${PROJECT_SOURCE_DIR}/web/tests/run.mjs ${webSite})
-  set_tests_properties(web.browser PROPERTIES LABELS browser FIXTURES_REQUIRED web_site SKIP_RETURN_CODE 77
-    ENVIRONMENT "DVOJTAZKA_SOLVE=$<TARGET_FILE:dvojtazka-solve>" TIMEOUT 900)
+  add_test(NAME web.browser COMMAND ${CMAKE_COMMAND} -DNODE=${DVOJTAZKA_NODE}
+    -DSUITE=${PROJECT_SOURCE_DIR}/web/tests/run.mjs -DSITE=${webSite} -DSOLVE=$<TARGET_FILE:dvojtazka-solve>
+    -DCORPUS=${PROJECT_SOURCE_DIR}/../shared/corpus -DSCREENSHOT=${CMAKE_BINARY_DIR}/web/page.png
+    -P ${CMAKE_CURRENT_LIST_DIR}/run_browser.cmake)
+  set_tests_properties(web.browser PROPERTIES LABELS browser FIXTURES_REQUIRED web_site
+    SKIP_REGULAR_EXPRESSION "BROWSER TESTS SKIPPED" TIMEOUT 900)
 endif()
