@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <vector>
 
 #include "rules/orthodox.h"
@@ -43,7 +44,7 @@ public:
         const std::size_t begin = out.size();
         out += shortAlgebraic(problem_, move, letters_, rules_);
         if (!written_) return;
-        std::vector<Move> line = line_;
+        std::vector<std::optional<Move>> line = line_;
         line.push_back(move);
         written_->push_back({begin, out.size(), std::move(line)});
     }
@@ -73,12 +74,20 @@ public:
         line_.pop_back();
     }
 
+    // Runs `body` as if the side to move passed: for a threat, and for set play.
+    template <class Body>
+    void afterPass(const Body& body) {
+        line_.push_back(std::nullopt);
+        body();
+        line_.pop_back();
+    }
+
 private:
     Problem& problem_;
     const PieceLetters& letters_;
     RuleSet rules_;
     std::vector<WrittenMove>* written_;
-    std::vector<Move> line_;  // the moves played from the diagram to the board shown
+    std::vector<std::optional<Move>> line_;  // the moves played from the diagram to the board shown
 };
 
 void writeVariations(LineWriter& writer, const std::vector<Variation>& variations, std::string& out) {
@@ -98,7 +107,7 @@ void writeWhiteToMove(LineWriter& writer, const Solution& solution, std::string&
     if (solution.setPlay) {
         out += "set play:";
         out += solution.setPlay->empty() ? " none\n" : "\n";
-        writeVariations(writer, *solution.setPlay, out);
+        writer.afterPass([&] { writeVariations(writer, *solution.setPlay, out); });
     }
     for (const Move& mate : solution.shortMates) {
         out += "1.";
@@ -113,7 +122,7 @@ void writeWhiteToMove(LineWriter& writer, const Solution& solution, std::string&
             if (key.threat && key.threat->empty()) out += " zugzwang";
             if (key.threat && !key.threat->empty()) {
                 out += " threat: ";
-                writer.list(out, *key.threat, "2.");
+                writer.afterPass([&] { writer.list(out, *key.threat, "2."); });
             }
             out += "\n";
             writeVariations(writer, key.variations, out);

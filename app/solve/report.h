@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,12 @@ struct TextLayout {
 };
 
 // One move as the text report wrote it: the characters [begin, end) of the text, and the line of
-// play from the diagram up to and including that move.
+// play from the diagram up to and including that move, where nothing stands for a pass by the
+// side to move (before a threat, and before set play).
 struct WrittenMove {
     std::size_t begin;
     std::size_t end;
-    std::vector<Move> line;
+    std::vector<std::optional<Move>> line;
 };
 
 // The solution as problemists print it, ending with a blank line. `problem` holds the position

@@ -23,6 +23,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// A pass by the side to move in a line of play, as chess engines write a null move.
+constexpr const char* PassMove = "0000";
+
 // Bytes that are not UTF-8 (a label, a comment) are replaced, as dvojtazka-solve's JSON does.
 std::string dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
@@ -106,7 +109,7 @@ Json moveLinks(const std::string& text, const std::vector<WrittenMove>& written,
             lineStart = scanned + 1;
         }
         Json moves = Json::array();
-        for (const Move& played : move.line) moves.push_back(coordinateMove(played));
+        for (const auto& played : move.line) moves.push_back(played ? coordinateMove(*played) : PassMove);
         links.push_back({{"line", line - skippedLines},
                          {"start", move.begin - lineStart},
                          {"end", move.end - lineStart},
@@ -207,9 +210,13 @@ std::string playMoves(const std::string& fen, const std::string& rulesName, cons
         const std::string number = "move " + std::to_string(i + 1) + ": ";
         if (!list[i].is_string()) return failed(number + "expected a move such as \"e2e4\"");
         const std::string text = list[i].get<std::string>();
-        std::optional<Move> move = findCoordinateMove(problem, side, text, *rules);
-        if (!move) return failed(number + text + " is not a legal move here");
-        if (*rules == RuleSet::Orthodox) {
+        std::optional<Move> move =
+            text == PassMove ? std::nullopt : findCoordinateMove(problem, side, text, *rules);
+        if (text == PassMove) {
+            problem.orthodox.enPassant = -1;  // the chance to take en passant passes too
+        } else if (!move) {
+            return failed(number + text + " is not a legal move here");
+        } else if (*rules == RuleSet::Orthodox) {
             orthodox::play(problem, *move);
         } else {
             problem.makeMove(*move);

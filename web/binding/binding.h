@@ -18,7 +18,7 @@ std::string readPositionFile(const std::string& bytes, const std::string& name);
 std::string parseLine(const std::string& line);
 
 // Plays coordinate moves (a JSON list: ["e2e4","e7e5"]) from a FEN line under "orthodox" or
-// "simple" rules.
+// "simple" rules; "0000" passes, as the side to move does before a threat or set play.
 std::string playMoves(const std::string& fen, const std::string& rules, const std::string& moves);
 
 // What dvojtazka-solve --version prints, without its line end.

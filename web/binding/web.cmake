@@ -14,3 +14,16 @@ target_link_options(solver PRIVATE --bind -sMODULARIZE=1 -sEXPORT_ES6=1 -sENVIRO
 set_target_properties(solver PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${DVOJTAZKA_SITE}
   # em++ links with node, which finds Debian's acorn only there.
   CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
+
+# The page's own files and the parts of its npm packages that it loads, copied by the page's
+# script (after `npm ci` in web/). A checkout without the page builds the module alone.
+if(EXISTS ${PROJECT_SOURCE_DIR}/web/copy_site.mjs)
+  find_program(DVOJTAZKA_NODE node REQUIRED)
+  file(GLOB_RECURSE pageFiles CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/site/*)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site.stamp
+    COMMAND ${DVOJTAZKA_NODE} ${PROJECT_SOURCE_DIR}/web/copy_site.mjs ${DVOJTAZKA_SITE}
+    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/site.stamp
+    DEPENDS ${pageFiles} ${PROJECT_SOURCE_DIR}/web/copy_site.mjs ${PROJECT_SOURCE_DIR}/web/package-lock.json
+    COMMENT "Copying the page into ${DVOJTAZKA_SITE}")
+  add_custom_target(site ALL DEPENDS ${CMAKE_BINARY_DIR}/site.stamp)
+endif()
