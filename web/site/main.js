@@ -268,6 +268,8 @@ class Page {
         } else {
             this.showError(message)
         }
+        // The line stays as it was typed, beside the message about it.
+        $("fen").value = line
     }
 
     // --- solving ---

@@ -410,13 +410,18 @@ describe("files", () => {
 
     test("reports a binary file with the program's message and keeps the board", async () => {
         const bytes = Buffer.from(Array.from({length: 4096}, (_, i) => (i * 37 + 11) % 256))
-        const path = writeWork("noise.bin", bytes)
+        writeWork("noise.bin", bytes)
         const native = runSolve(["noise.bin"])
         assert.equal(native.status, 1)
         const message = native.stderr.split("\n")[0]
         const page = await openPage()
         const fen = await shownFen(page)
-        await uploadFile(page, path)
+        // Dropped on the page, as a person would.
+        await page.evaluate((name, content) => {
+            const dropped = new DataTransfer()
+            dropped.items.add(new File([new Uint8Array(content)], name))
+            document.body.dispatchEvent(new DragEvent("drop", {dataTransfer: dropped, bubbles: true, cancelable: true}))
+        }, "noise.bin", [...bytes])
         await expectError(page, message)
         assert.equal(await shownFen(page), fen)
         await page.close()
@@ -476,9 +481,14 @@ describe("files", () => {
             await page.waitForFunction((fen) => document.getElementById("fen").value === fen, WAIT, record.fen)
             await expectSolution(page, nativeFenText(record.fen))
         }
+        // The file is 12 MB: neither the page nor a worker may hold it, let alone its lines.
         const {JSHeapUsedSize} = await page.metrics()
-        console.log(`# page heap with 200,000 lines open: ${(JSHeapUsedSize / 1e6).toFixed(1)} MB`)
-        assert.ok(JSHeapUsedSize < 40e6, `the page holds ${JSHeapUsedSize} bytes`)
+        const workerHeaps = await Promise.all(page.workers().map(async (worker) =>
+            (await worker.client.send("Runtime.getHeapUsage")).usedSize))
+        const heaps = [JSHeapUsedSize, ...workerHeaps]
+        console.log(`# heaps with 200,000 lines open (page, workers): ${heaps.map((size) => (size / 1e6).toFixed(1))} MB`)
+        assert.ok(readFileSync(join(work, "big.fen")).length > 10e6)
+        for (const size of heaps) assert.ok(size < 8e6, `${heaps}`)
         await page.click("#solve-all")
         await page.waitForFunction(() => document.getElementById("progress").value > 0, WAIT)
         await page.click("#stop")
@@ -559,6 +569,7 @@ describe("responsiveness", () => {
         const begun = states.find((entry) => entry.state === "solving").at
         const shown = states.filter((entry) => entry.state === "solved")
         assert.deepEqual(shown.map((entry) => entry.first), [light], JSON.stringify(states))
+        assert.ok(states.every((entry) => entry.state !== "error"), JSON.stringify(states))
         assert.ok(shown[0].at < begun + took, `the edit took effect ${shown[0].at - begun} ms after the ` +
             `long solve began, which alone takes ${took} ms`)
         assert.notEqual(heavyFen, light)
