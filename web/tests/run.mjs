@@ -285,6 +285,15 @@ describe("the board", () => {
         await expectPieces(page, {b6: "wk", h1: "wr", a8: "bk"})
         assert.equal(await shownFen(page), "k7/8/1K6/8/8/8/8/7R w - - 0 1")
         await expectSolution(page, nativeFenText("k7/8/1K6/8/8/8/8/7R w - - 0 1"))
+        // Flipped, the board takes a piece on the square shown, now with a1 at the top right.
+        await page.click("#flip")
+        await page.waitForFunction(() => {
+            const a1 = document.querySelector('#board rect[data-square="a1"]').getBoundingClientRect()
+            const h8 = document.querySelector('#board rect[data-square="h8"]').getBoundingClientRect()
+            return a1.left > h8.left && a1.top < h8.top
+        }, WAIT)
+        await drag(page, await centre(page, palette("wq")), await centre(page, square("g7")))
+        await expectPieces(page, {b6: "wk", h1: "wr", a8: "bk", g7: "wq"})
         await page.click("#initial")
         await expectSolution(page, nativeFenText("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"))
         await page.close()
