@@ -1,6 +1,7 @@
 // The page: the board editor, its controls and the address, wired to the solver's workers.
 
 import {Chessboard, COLOR, INPUT_EVENT_TYPE, BORDER_TYPE} from "./vendor/cm-chessboard/src/Chessboard.js"
+import {MOVE_CANCELED_REASON} from "./vendor/cm-chessboard/src/view/VisualMoveInput.js"
 import {
     DEFAULT_OPTIONS, EMPTY_PLACEMENT, MAX_TRIES, START_PLACEMENT, defaultPosition, fenOf,
     placementLooksRight, positionOfFen, possibleCastling, possibleEnPassant, queryOf, readQuery,
@@ -108,7 +109,7 @@ class Page {
             case INPUT_EVENT_TYPE.validateMoveInput:
                 return true
             case INPUT_EVENT_TYPE.moveInputCanceled:
-                if (event.reason === "movedOutOfBoard") {
+                if (event.reason === MOVE_CANCELED_REASON.movedOutOfBoard) {
                     this.board.setPiece(event.squareFrom, null)
                     this.editPlacement(this.board.getPosition())
                 }

@@ -72,21 +72,28 @@ export function possibleCastling(placement) {
         .join("")
 }
 
-// The en-passant squares that can matter with `side` to move: the opponent's pawn has just
-// passed over the square (it stands in front of it, the square and the one it came from are
-// empty) and a pawn of `side` stands beside it, ready to take.
-export function possibleEnPassant(placement, side) {
+// The squares the opponent's pawn has just passed over, as FEN allows them with `side` to move:
+// the pawn stands in front of the square, and the square and the one it came from are empty.
+export function passedSquares(placement, side) {
     const cells = cellsOf(placement)
     const [pawnRank, passedRank, fromRank] = side === "w" ? [5, 6, 7] : [4, 3, 2]
-    const [theirPawn, ourPawn] = side === "w" ? ["p", "P"] : ["P", "p"]
+    const theirPawn = side === "w" ? "p" : "P"
     const squares = []
     for (let file = 0; file < 8; file++) {
-        const at = (f, rank) => pieceOn(cells, FILES[f] + rank)
-        if (at(file, pawnRank) !== theirPawn || at(file, passedRank) || at(file, fromRank)) continue
-        const beside = [file - 1, file + 1].filter((f) => f >= 0 && f < 8)
-        if (beside.some((f) => at(f, pawnRank) === ourPawn)) squares.push(FILES[file] + passedRank)
+        const at = (rank) => pieceOn(cells, FILES[file] + rank)
+        if (at(pawnRank) === theirPawn && !at(passedRank) && !at(fromRank)) squares.push(FILES[file] + passedRank)
     }
     return squares
+}
+
+// The en-passant squares worth offering: those where a pawn of `side` stands ready to take.
+export function possibleEnPassant(placement, side) {
+    const cells = cellsOf(placement)
+    const [pawnRank, ourPawn] = side === "w" ? [5, "P"] : [4, "p"]
+    return passedSquares(placement, side).filter((square) => {
+        const file = FILES.indexOf(square[0])
+        return [file - 1, file + 1].some((f) => f >= 0 && f < 8 && pieceOn(cells, FILES[f] + pawnRank) === ourPawn)
+    })
 }
 
 // Keeps only the rights and the en-passant square that the placement still allows, so that an
@@ -94,7 +101,7 @@ export function possibleEnPassant(placement, side) {
 export function withValidRights(position) {
     const castlingAllowed = possibleCastling(position.placement)
     const castling = [...position.castling].filter((right) => castlingAllowed.includes(right)).join("")
-    const enPassant = possibleEnPassant(position.placement, position.side).includes(position.enPassant)
+    const enPassant = passedSquares(position.placement, position.side).includes(position.enPassant)
         ? position.enPassant
         : "-"
     return {...position, castling, enPassant}

@@ -13,6 +13,7 @@ import {fileURLToPath} from "node:url"
 import {parseArgs} from "node:util"
 import puppeteer from "puppeteer-core"
 import {serveSite} from "./serve.mjs"
+import "./position_test.mjs"
 
 const here = dirname(fileURLToPath(import.meta.url))
 const {values: args} = parseArgs({
@@ -313,6 +314,8 @@ describe("the board", () => {
             ["r3k3/8/8/8/8/8/8/4K2R w Kq - 0 1", {castling: "Kq", enPassant: []}],
             ["4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", {castling: "", enPassant: ["-", "d6"]}],
             ["4k3/8/8/3p4/8/8/8/4K3 w - - 0 1", {castling: "", enPassant: []}],
+            // The reader allows a square no pawn can take on; the page keeps what it was given.
+            ["4k3/8/8/3p4/8/8/8/4K3 w - d6 0 1", {castling: "", enPassant: ["-", "d6"]}],
         ]
         for (const [fen, expected] of cases) {
             await pasteFen(page, fen)
