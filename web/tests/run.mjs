@@ -594,6 +594,12 @@ describe("the page as a whole", () => {
         const fen = corpusFen.get("pop0004")
         const page = await openPage("?fen=" + encodeURIComponent(fen))
         await expectSolution(page, nativeFenText(fen))
+        await page.setViewport({width: 1280, height: 860})
+        // With a variation played on the board: 1.f4! exf4 2.e5#.
+        const moves = await page.$$("#solution .move")
+        await moves[3].click()
+        await page.waitForSelector('#board [data-square="e5"][data-piece="wp"]', WAIT)
+        await new Promise((done) => setTimeout(done, 500))
         await page.screenshot({path: args.screenshot})
         await page.close()
     })
