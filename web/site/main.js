@@ -335,8 +335,8 @@ class Page {
                 for (const index of byLine.get(number) || []) {
                     const link = answer.links[index]
                     nodes.push(document.createTextNode(line.slice(at, link.start)))
-                    nodes.push(element("span", {class: "move", "data-link": String(index)},
-                        line.slice(link.start, link.end)))
+                    nodes.push(element("span", {class: "move", "data-link": String(index), tabindex: "0",
+                        role: "button"}, line.slice(link.start, link.end)))
                     at = link.end
                 }
                 nodes.push(document.createTextNode(line.slice(at)))
@@ -586,6 +586,14 @@ class Page {
             const move = event.target.closest(".move")
             if (move) this.playLink(Number(move.dataset.link), move)
             if (event.target.closest(".position")) this.showDiagram()
+        }
+        $("solution").onkeydown = (event) => {
+            const move = event.target.closest(".move")
+            if (move && (event.key === "Enter" || event.key === " ")) {
+                event.preventDefault()
+                this.playLink(Number(move.dataset.link), move)
+            }
+            if (event.key === "Escape") this.showDiagram()
         }
         $("board").addEventListener("pointerdown", () => {
             if (this.viewing) this.showDiagram()
