@@ -422,14 +422,16 @@ class Page {
 
     async openCollection(file) {
         this.closeCollection()
+        $("collection").hidden = false
+        $("collection-name").textContent = file.name
+        $("line-count").textContent = "(reading the file…)"
         const answer = await this.tools.request({op: "openCollection", file})
         if (!answer.ok) {
+            this.closeCollection()
             this.showError(`${file.name}: ${answer.error}`)
             return
         }
         this.collection = {file, lineCount: answer.lineCount, number: 0}
-        $("collection").hidden = false
-        $("collection-name").textContent = file.name
         $("line-count").textContent = `of ${answer.lineCount}`
         $("line-number").max = String(Math.max(1, answer.lineCount))
         this.options = {...this.options, rules: "orthodox"}
@@ -449,12 +451,18 @@ class Page {
     async goToLine(number, step) {
         const collection = this.collection
         if (!collection) return
+        if (collection.lineCount === 0) {
+            $("message").textContent = `${collection.file.name}: no lines`
+            $("message").hidden = false
+            return
+        }
         const target = Math.min(Math.max(1, number), collection.lineCount)
         const answer = await this.tools.request({op: "collectionPosition", number: target, step})
         if (collection !== this.collection) return
         if (!answer.ok) {
             $("line-number").value = String(collection.number || target)
-            $("message").textContent = step > 0 ? `no position after line ${target - 1}` : `no position before line ${target + 1}`
+            const nothing = step > 0 ? `no position after line ${target - 1}` : `no position before line ${target + 1}`
+            $("message").textContent = answer.skip ? nothing : `${collection.file.name}: ${answer.error}`
             $("message").hidden = false
             return
         }
