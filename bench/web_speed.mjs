@@ -1,6 +1,7 @@
 // The browser page's solver against the native program, position by position, in one run:
 // each corpus position solved in headless Chromium through the page's Web Worker, and by
-// dvojtazka-solve --jobs 1. A benchmark: it reports, it asserts nothing about time.
+// dvojtazka-solve --jobs 1; also the time from the page's address to its first solution, and
+// the files it loads with their sizes. A benchmark: it reports, it asserts nothing about time.
 //
 //   node bench/web_speed.mjs [--site build-web/site] [--solve build-rel/dvojtazka-solve]
 //       [--corpus ../shared/corpus/corpus.tsv] [--every K] [--rules orthodox|simple]
@@ -16,6 +17,7 @@ import {tmpdir} from "node:os"
 import {dirname, join, resolve} from "node:path"
 import {fileURLToPath} from "node:url"
 import {parseArgs} from "node:util"
+import {gzipSync} from "node:zlib"
 
 const root = dirname(dirname(fileURLToPath(import.meta.url)))
 const {values: args} = parseArgs({
@@ -49,6 +51,22 @@ const work = mkdtempSync(join(tmpdir(), "web-speed-"))
 const server = await serveSite(args.site)
 const browser = await puppeteer.launch({executablePath: args.chromium, headless: true,
     args: ["--no-sandbox", "--disable-gpu"]})
+
+// --- the page from its address to its first solution, and what it loads on the way ---
+const loads = []
+for (let i = 0; i < 5; ++i) {
+    const fresh = await browser.createBrowserContext()  // nothing cached
+    const tab = await fresh.newPage()
+    server.requested.length = 0
+    const start = performance.now()
+    await tab.goto(`${server.origin}/`)
+    await tab.waitForSelector('#solution[data-state="solved"]', {timeout: 30000})
+    loads.push(performance.now() - start)
+    await fresh.close()
+}
+const loaded = [...new Set(server.requested.map(url => new URL(url, server.origin).pathname))]
+    .map(path => path.endsWith("/") ? path + "index.html" : path)
+    .map(path => ({path, bytes: readFileSync(join(args.site, path))}))
 
 // --- the page's worker ---
 const page = await browser.newPage()
@@ -161,6 +179,12 @@ function summary(name, list, time, ratio) {
 }
 console.log(`rules ${args.rules}, every ${every}. corpus position, headless Chromium against ` +
     `${resolve(args.solve)} --jobs 1`)
+loads.sort((a, b) => a - b)
+console.log(`first solution shown: median ${loads[2].toFixed(0)} ms, slowest ${loads[4].toFixed(0)} ms of 5 loads`)
+const kb = (n) => `${(n / 1024).toFixed(1)} KiB`
+const sizes = loaded.map(({path, bytes}) => ({path, raw: bytes.length, gzip: gzipSync(bytes, {level: 9}).length}))
+console.log(`the page loads ${sizes.length} files, ${kb(sum(sizes, "raw"))}, gzip -9 ${kb(sum(sizes, "gzip"))}:`)
+for (const {path, raw, gzip} of sizes.sort((a, b) => b.raw - a.raw)) console.log(`  ${path} ${kb(raw)}, gzip ${kb(gzip)}`)
 const heavy = results.filter(r => r.native >= 1)
 for (const [what, time, ratio] of [["through the page's worker (request to answer)", "wasm", "ratio"],
     ["the module's solve alone, in a worker", "module", "moduleRatio"]]) {

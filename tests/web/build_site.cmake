@@ -19,8 +19,13 @@ if(EXISTS ${SOURCE}/web/package-lock.json AND NOT EXISTS ${SOURCE}/web/node_modu
   unavailable("the page's npm packages (web/node_modules)")
   return()
 endif()
-if(NOT EXISTS ${BUILD}/CMakeCache.txt)
-  execute_process(COMMAND ${CMAKE_COMMAND} --preset web -B ${BUILD} WORKING_DIRECTORY ${SOURCE}
+# CI builds it with warnings as errors, as it builds everything else.
+set(werror "")
+if(DEFINED ENV{CI})
+  set(werror -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+endif()
+if(NOT EXISTS ${BUILD}/CMakeCache.txt OR DEFINED ENV{CI})
+  execute_process(COMMAND ${CMAKE_COMMAND} --preset web -B ${BUILD} ${werror} WORKING_DIRECTORY ${SOURCE}
     RESULT_VARIABLE configured)
   if(NOT configured EQUAL 0)
     message(FATAL_ERROR "configuring ${BUILD} failed")
