@@ -13,10 +13,8 @@ export class WorkerClient {
     constructor() {
         this.nextId = 1
         this.pending = new Map()
-        this.start()
-    }
-
-    start() {
+        // Once the worker has failed, what every request gets at once.
+        this.failure = null
         this.worker = takeWorker()
         this.worker.onmessage = (event) => {
             const {id, result, progress} = event.data
@@ -31,17 +29,19 @@ export class WorkerClient {
         }
         this.worker.onerror = (event) => {
             event.preventDefault()
-            this.failAll(`the solver could not be started: ${event.message || "worker error"}`)
+            this.failure = {ok: false, error: `the solver could not be started: ${event.message || "worker error"}`}
+            this.settleAll(this.failure)
         }
     }
 
-    failAll(message) {
+    settleAll(result) {
         const waiting = [...this.pending.values()]
         this.pending.clear()
-        for (const request of waiting) request.resolve({ok: false, error: message})
+        for (const request of waiting) request.resolve(result)
     }
 
     request(message, onProgress = null) {
+        if (this.failure) return Promise.resolve(this.failure)
         const id = this.nextId++
         return new Promise((resolve) => {
             this.pending.set(id, {resolve, onProgress})
@@ -57,9 +57,7 @@ export class WorkerClient {
     // in flight resolve as stopped. The client takes no requests after this.
     stop() {
         this.worker.terminate()
-        const waiting = [...this.pending.values()]
-        this.pending.clear()
-        for (const request of waiting) request.resolve({ok: false, stopped: true})
+        this.settleAll({ok: false, stopped: true})
     }
 }
 

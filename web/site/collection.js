@@ -1,77 +1,10 @@
 // A FEN or EPD collection read from a File a piece at a time: the file is never held whole, and
 // only every CHECKPOINT-th line's offset is kept, so memory stays small however many lines it
-// has, and any line is found by reading from the checkpoint before it.
+// has, and any line is found by reading on from the checkpoint before it.
 
 const CHECKPOINT = 256
 const CHUNK = 1 << 16
 const NEWLINE = 10
-
-export class LineIndex {
-    constructor(file, checkpoints, lineCount) {
-        this.file = file
-        this.checkpoints = checkpoints
-        this.lineCount = lineCount
-        this.decoder = new TextDecoder()
-    }
-
-    // Reads the file once to count its lines (a last line without a line end counts; an empty
-    // file has none) and to note the checkpoints.
-    static async build(file) {
-        let checkpoints = new Float64Array(64)
-        checkpoints[0] = 0
-        let lineCount = 0
-        let offset = 0
-        let lineOpen = false
-        const reader = file.stream().getReader()
-        for (;;) {
-            const {done, value} = await reader.read()
-            if (done) break
-            for (let i = 0; i < value.length; i++) {
-                if (!lineOpen) {
-                    if (lineCount % CHECKPOINT === 0) {
-                        const slot = lineCount / CHECKPOINT
-                        if (slot >= checkpoints.length) {
-                            const grown = new Float64Array(checkpoints.length * 2)
-                            grown.set(checkpoints)
-                            checkpoints = grown
-                        }
-                        checkpoints[slot] = offset + i
-                    }
-                    lineOpen = true
-                    lineCount++
-                }
-                if (value[i] === NEWLINE) lineOpen = false
-            }
-            offset += value.length
-        }
-        return new LineIndex(file, checkpoints, lineCount)
-    }
-
-    // Line `number` (1-based) without its line end, or null past the end.
-    async line(number) {
-        if (number < 1 || number > this.lineCount) return null
-        const slot = Math.floor((number - 1) / CHECKPOINT)
-        let toSkip = number - 1 - slot * CHECKPOINT
-        let position = this.checkpoints[slot]
-        const parts = []
-        for (;;) {
-            const bytes = new Uint8Array(await this.file.slice(position, position + CHUNK).arrayBuffer())
-            if (bytes.length === 0) break
-            position += bytes.length
-            let start = 0
-            for (; toSkip > 0; toSkip--) {
-                const end = bytes.indexOf(NEWLINE, start)
-                if (end < 0) break
-                start = end + 1
-            }
-            if (toSkip > 0) continue
-            const end = bytes.indexOf(NEWLINE, start)
-            parts.push(bytes.subarray(start, end < 0 ? bytes.length : end))
-            if (end >= 0) break
-        }
-        return this.decoder.decode(concat(parts))
-    }
-}
 
 function concat(parts) {
     if (parts.length === 1) return parts[0]
@@ -84,23 +17,80 @@ function concat(parts) {
     return whole
 }
 
-// Every line of the file in order, with its 1-based number, read a chunk at a time.
-export async function* eachLine(file) {
-    const reader = file.stream().getReader()
+// The lines of the file from byte `offset` on, the first numbered `number`: {number, text},
+// without their line ends. A last line without a line end counts; an empty file has none.
+export async function* readLines(file, offset = 0, number = 1) {
     const decoder = new TextDecoder()
     let pending = []
-    let number = 0
-    for (;;) {
-        const {done, value} = await reader.read()
-        if (done) break
+    for (let position = offset; position < file.size; position += CHUNK) {
+        const bytes = new Uint8Array(await file.slice(position, position + CHUNK).arrayBuffer())
         let start = 0
-        for (let end = value.indexOf(NEWLINE); end >= 0; end = value.indexOf(NEWLINE, start)) {
-            pending.push(value.subarray(start, end))
-            yield {number: ++number, text: decoder.decode(concat(pending))}
+        for (let end = bytes.indexOf(NEWLINE); end >= 0; end = bytes.indexOf(NEWLINE, start)) {
+            pending.push(bytes.subarray(start, end))
+            yield {number: number++, text: decoder.decode(concat(pending))}
             pending = []
             start = end + 1
         }
-        if (start < value.length) pending.push(value.slice(start))
+        if (start < bytes.length) pending.push(bytes.slice(start))
     }
-    if (pending.length) yield {number: ++number, text: decoder.decode(concat(pending))}
+    if (pending.length) yield {number, text: decoder.decode(concat(pending))}
+}
+
+export class LineIndex {
+    constructor(file, checkpoints, lineCount) {
+        this.file = file
+        this.checkpoints = checkpoints
+        this.lineCount = lineCount
+    }
+
+    // Reads the file once to count its lines and to note the checkpoints.
+    static async build(file) {
+        let checkpoints = new Float64Array(64)
+        let lineCount = 0
+        let lineOpen = false
+        for (let position = 0; position < file.size; position += CHUNK) {
+            const bytes = new Uint8Array(await file.slice(position, position + CHUNK).arrayBuffer())
+            for (let i = 0; i < bytes.length; i++) {
+                if (!lineOpen) {
+                    if (lineCount % CHECKPOINT === 0) {
+                        const slot = lineCount / CHECKPOINT
+                        if (slot >= checkpoints.length) {
+                            const grown = new Float64Array(checkpoints.length * 2)
+                            grown.set(checkpoints)
+                            checkpoints = grown
+                        }
+                        checkpoints[slot] = position + i
+                    }
+                    lineOpen = true
+                    lineCount++
+                }
+                if (bytes[i] === NEWLINE) lineOpen = false
+            }
+        }
+        return new LineIndex(file, checkpoints, lineCount)
+    }
+
+    // The lines from line `number` (1-based) on, to the end of the file.
+    async* linesFrom(number) {
+        if (number < 1 || number > this.lineCount) return
+        const slot = Math.floor((number - 1) / CHECKPOINT)
+        for await (const line of readLines(this.file, this.checkpoints[slot], slot * CHECKPOINT + 1)) {
+            if (line.number >= number) yield line
+        }
+    }
+
+    // The lines from line `number` back to the first, last first: a block between two
+    // checkpoints at a time.
+    async* linesBackFrom(number) {
+        for (let last = Math.min(number, this.lineCount); last >= 1;) {
+            const first = Math.floor((last - 1) / CHECKPOINT) * CHECKPOINT + 1
+            const block = []
+            for await (const line of this.linesFrom(first)) {
+                block.push(line)
+                if (line.number === last) break
+            }
+            yield* block.reverse()
+            last = first - 1
+        }
+    }
 }

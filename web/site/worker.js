@@ -2,7 +2,7 @@
 // never waits on a solve. Each request is {id, op, ...}; each answer {id, result} or, for a
 // collection being solved, {id, progress} messages before it.
 
-import {LineIndex, eachLine} from "./collection.js"
+import {LineIndex, readLines} from "./collection.js"
 import createSolver from "./solver.js"
 
 const modulePromise = createSolver()
@@ -13,8 +13,6 @@ let opened = null
 // How often a collection being solved reports its progress, in milliseconds.
 const PROGRESS_INTERVAL = 100
 
-const SKIP = {ok: false, skip: true}
-
 function binaryString(bytes) {
     let text = ""
     for (let i = 0; i < bytes.length; i += 0x8000) {
@@ -23,13 +21,13 @@ function binaryString(bytes) {
     return text
 }
 
-// The first line at or after `number`, going in `step`'s direction, that is a position or an
-// error (not one that dvojtazka-solve skips), read with parseLine.
+// The first line from `number` on, going in `step`'s direction, that is a position or an error
+// (not one that dvojtazka-solve skips), read with parseLine.
 async function findPosition(solver, number, step) {
-    for (let at = number; at >= 1 && at <= opened.index.lineCount; at += step) {
-        const line = await opened.index.line(at)
-        const parsed = JSON.parse(solver.parseLine(line))
-        if (!parsed.skip) return {number: at, line, parsed}
+    const lines = step > 0 ? opened.index.linesFrom(number) : opened.index.linesBackFrom(number)
+    for await (const line of lines) {
+        const parsed = JSON.parse(solver.parseLine(line.text))
+        if (!parsed.skip) return {number: line.number, parsed}
     }
     return null
 }
@@ -39,7 +37,7 @@ async function solveCollection(solver, id, file, options) {
     const parts = []
     const counts = {}
     let last = performance.now()
-    for await (const {number, text} of eachLine(file)) {
+    for await (const {number, text} of readLines(file)) {
         const answer = JSON.parse(solver.solve(text, `${file.name}:${number}`, options))
         if (answer.skip) continue
         parts.push(answer.json + "\n")
@@ -75,7 +73,7 @@ async function answer(request) {
         case "collectionPosition": {
             if (!opened) return {ok: false, error: "no collection is open"}
             const found = await findPosition(solver, request.number, request.step)
-            return found ? {ok: true, ...found} : {...SKIP, lineCount: opened.index.lineCount}
+            return found ? {ok: true, ...found} : {ok: false, skip: true}
         }
         case "solveCollection":
             return solveCollection(solver, request.id, request.file, JSON.stringify(request.options))

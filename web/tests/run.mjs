@@ -482,25 +482,42 @@ describe("files", () => {
     test("steps through 200,000 lines at once and stops solving them on demand", async () => {
         const ids = [...corpusFen.keys()].slice(0, 500)
         const count = 200000
-        const lines = Array.from({length: count}, (_, i) => `${corpusFen.get(ids[i % ids.length])}`)
+        // 20,000 comment lines in the middle, for previous and next to step over.
+        const comments = [100001, 120000]
+        const lines = Array.from({length: count}, (_, i) =>
+            i + 1 >= comments[0] && i + 1 <= comments[1] ? `# comment ${i + 1}` : corpusFen.get(ids[i % ids.length]))
         writeWork("big.fen", lines.join("\n") + "\n")
         const page = await openPage()
         await uploadFile(page, join(work, "big.fen"))
         await page.waitForFunction((n) => document.getElementById("line-count").textContent === `of ${n}`, WAIT, count)
-        for (const number of [150000, 200000, 1]) {
-            await setControl(page, "#line-number", String(number))
+        const shows = async (number) => {
+            await page.waitForFunction((n) => document.getElementById("line-number").value === String(n), WAIT, number)
             const record = JSON.parse(runSolve(["--json", "--fen", lines[number - 1]]).stdout)
             await page.waitForFunction((fen) => document.getElementById("fen").value === fen, WAIT, record.fen)
             await expectSolution(page, nativeFenText(record.fen))
         }
-        // The file is 12 MB: neither the page nor a worker may hold it, let alone its lines.
+        for (const number of [150000, 200000, 1]) {
+            await setControl(page, "#line-number", String(number))
+            await shows(number)
+        }
+        await setControl(page, "#line-number", String(comments[0] - 1))
+        await shows(comments[0] - 1)
+        await page.click("#next")
+        await shows(comments[1] + 1)
+        await page.click("#previous")
+        await shows(comments[0] - 1)
+        await setControl(page, "#line-number", String(comments[0] + 5))
+        await shows(comments[1] + 1)
+        // The file is larger than any of these heaps may grow: neither the page nor a worker
+        // may hold it, let alone its lines.
         const {JSHeapUsedSize} = await page.metrics()
         const workerHeaps = await Promise.all(page.workers().map(async (worker) =>
             (await worker.client.send("Runtime.getHeapUsage")).usedSize))
         const heaps = [JSHeapUsedSize, ...workerHeaps]
         console.log(`# heaps with 200,000 lines open (page, workers): ${heaps.map((size) => (size / 1e6).toFixed(1))} MB`)
-        assert.ok(readFileSync(join(work, "big.fen")).length > 10e6)
-        for (const size of heaps) assert.ok(size < 8e6, `${heaps}`)
+        const limit = 8e6
+        assert.ok(readFileSync(join(work, "big.fen")).length > limit)
+        for (const size of heaps) assert.ok(size < limit, `${heaps}`)
         await page.click("#solve-all")
         await page.waitForFunction(() => document.getElementById("progress").value > 0, WAIT)
         await page.click("#stop")
