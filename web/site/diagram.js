@@ -13,11 +13,11 @@ const HEIGHT = BOARD + 2 * MARGIN + CAPTION
 const LIGHT = "#f0d9b5"
 const DARK = "#b58863"
 
-export const PIECE_CREDIT =
+const PIECE_CREDIT =
     "Pieces: Cburnett and Rfc1394 (Wikimedia Commons), modified by Stefan Haack; CC BY-SA 3.0"
 
 // The sprite's name for a FEN letter: "K" is "wk", "p" is "bp".
-export function spriteName(letter) {
+function spriteName(letter) {
     return (letter === letter.toUpperCase() ? "w" : "b") + letter.toLowerCase()
 }
 

@@ -1,23 +1,16 @@
 // The position being edited and its options, as plain values: what the board, the controls and
-// the address hold. Nothing here touches the page, so the same functions serve the page, the
-// worker and the tests.
+// the address hold. Nothing here touches the page, so the tests run these functions in node.
 
 export const DEFAULT_PLACEMENT = "4k3/8/3K4/8/8/8/8/2R5"
 export const START_PLACEMENT = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"
 export const EMPTY_PLACEMENT = "8/8/8/8/8/8/8/8"
-
-export const PIECE_LETTERS = {
-    english: "KQRBN",
-    czech: "KDVSJ",
-    german: "KDTLS",
-}
 
 export const DEFAULT_OPTIONS = Object.freeze({
     rules: "orthodox",
     tries: 1,
     setPlay: false,
     all: false,
-    pieces: PIECE_LETTERS.english,
+    pieces: "KQRBN",
 })
 
 // The largest --tries the library accepts.
