@@ -3,7 +3,7 @@
 // has, and any line is found by reading on from the checkpoint before it.
 
 const CHECKPOINT = 256
-const CHUNK = 1 << 16
+const CHUNK = 1 << 20
 const NEWLINE = 10
 
 function concat(parts) {
@@ -50,7 +50,7 @@ export class LineIndex {
         let lineOpen = false
         for (let position = 0; position < file.size; position += CHUNK) {
             const bytes = new Uint8Array(await file.slice(position, position + CHUNK).arrayBuffer())
-            for (let i = 0; i < bytes.length; i++) {
+            for (let i = 0; i < bytes.length;) {
                 if (!lineOpen) {
                     if (lineCount % CHECKPOINT === 0) {
                         const slot = lineCount / CHECKPOINT
@@ -64,7 +64,10 @@ export class LineIndex {
                     lineOpen = true
                     lineCount++
                 }
-                if (bytes[i] === NEWLINE) lineOpen = false
+                const end = bytes.indexOf(NEWLINE, i)
+                if (end < 0) break
+                lineOpen = false
+                i = end + 1
             }
         }
         return new LineIndex(file, checkpoints, lineCount)

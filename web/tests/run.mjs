@@ -14,6 +14,7 @@ import {parseArgs} from "node:util"
 import puppeteer from "puppeteer-core"
 import {serveSite} from "./serve.mjs"
 import "./position_test.mjs"
+import "./collection_test.mjs"
 
 const here = dirname(fileURLToPath(import.meta.url))
 const {values: args} = parseArgs({
