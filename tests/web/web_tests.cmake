@@ -8,8 +8,7 @@ find_program(DVOJTAZKA_NODE node)
 
 add_test(NAME web.site COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DBUILD=${DVOJTAZKA_WEB_BUILD}
   -P ${CMAKE_CURRENT_LIST_DIR}/build_site.cmake)
-# Nothing else may build in the folder while it does, and the build takes a few cores.
-set_tests_properties(web.site PROPERTIES LABELS web FIXTURES_SETUP web_site RESOURCE_LOCK web_build
+set_tests_properties(web.site PROPERTIES LABELS web FIXTURES_SETUP web_site
   SKIP_REGULAR_EXPRESSION "WEB TESTS SKIPPED" TIMEOUT 900)
 
 add_test(NAME web.binding COMMAND ${DVOJTAZKA_NODE} ${CMAKE_CURRENT_LIST_DIR}/binding_test.mjs ${webSite}
