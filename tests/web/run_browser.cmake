@@ -1,12 +1,16 @@
 # cmake -DNODE=... -DSUITE=web/tests/run.mjs -DSITE=... -DSOLVE=... -DCORPUS=... -DSCREENSHOT=...
 #   -P run_browser.cmake: runs the page's browser suite in headless Chromium. Without Chromium, or
 # without the built site, the test is reported as skipped, except under CI, where that fails.
-foreach(needed IN ITEMS /usr/bin/chromium ${SITE}/index.html)
-  if(NOT EXISTS ${needed})
+foreach(needed IN ITEMS "/usr/bin/chromium|bash .ci/web_install.sh browser installs it"
+                        "${SITE}/index.html|make web-site builds it")
+  string(REPLACE "|" ";" needed "${needed}")
+  list(GET needed 0 path)
+  list(GET needed 1 hint)
+  if(NOT EXISTS ${path})
     if(DEFINED ENV{CI})
-      message(FATAL_ERROR "${needed} missing: bash .ci/web_install.sh browser installs Chromium")
+      message(FATAL_ERROR "${path} missing: ${hint}")
     endif()
-    message("BROWSER TESTS SKIPPED: ${needed} missing; bash .ci/web_install.sh browser installs Chromium")
+    message("BROWSER TESTS SKIPPED: ${path} missing; ${hint}")
     return()
   endif()
 endforeach()

@@ -8,13 +8,12 @@ find_program(DVOJTAZKA_NODE node)
 
 add_test(NAME web.site COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DBUILD=${DVOJTAZKA_WEB_BUILD}
   -P ${CMAKE_CURRENT_LIST_DIR}/build_site.cmake)
-# Nothing else may build in the folder while it does, and the build takes a few cores.
-set_tests_properties(web.site PROPERTIES LABELS web FIXTURES_SETUP web_site RESOURCE_LOCK web_build
+set_tests_properties(web.site PROPERTIES LABELS web FIXTURES_SETUP web_site
   SKIP_REGULAR_EXPRESSION "WEB TESTS SKIPPED" TIMEOUT 900)
 
-add_test(NAME web.binding COMMAND ${DVOJTAZKA_NODE} ${CMAKE_CURRENT_LIST_DIR}/binding_test.mjs ${webSite}
+add_test(NAME web.module COMMAND ${DVOJTAZKA_NODE} ${CMAKE_CURRENT_LIST_DIR}/module_test.mjs ${webSite}
   $<TARGET_FILE:dvojtazka-solve> ${PROJECT_SOURCE_DIR}/../shared/corpus/corpus.tsv)
-set_tests_properties(web.binding PROPERTIES LABELS web FIXTURES_REQUIRED web_site SKIP_RETURN_CODE 77
+set_tests_properties(web.module PROPERTIES LABELS web FIXTURES_REQUIRED web_site SKIP_RETURN_CODE 77
   TIMEOUT 600)
 
 # The page's suite: it serves the site itself, and takes the picture of the page for the README.

@@ -3,10 +3,8 @@
 # beside them in site/, the folder a web server serves.
 set(DVOJTAZKA_SITE ${CMAKE_BINARY_DIR}/site)
 
-add_executable(solver web/binding/binding.cpp web/binding/module.cpp)
-target_link_libraries(solver PRIVATE dvojtazka_solve_front)
-target_include_directories(solver SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/json-include)
-target_compile_definitions(solver PRIVATE DVOJTAZKA_SOLVE_VERSION="${DVOJTAZKA_SOLVE_VERSION}")
+add_executable(solver web/binding/module.cpp)
+target_link_libraries(solver PRIVATE dvojtazka_web_binding)
 # One thread: the page runs the module in a Web Worker of its own, and a solve that must stop is
 # stopped by ending that worker.
 target_link_options(solver PRIVATE --bind -sMODULARIZE=1 -sEXPORT_ES6=1 -sENVIRONMENT=web,worker

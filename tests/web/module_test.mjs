@@ -1,6 +1,6 @@
 // The WebAssembly binding against the native dvojtazka-solve: the same lines, the same options,
 // and the same text, JSON and messages, byte for byte.
-//   node tests/web/binding_test.mjs SITE_DIR DVOJTAZKA_SOLVE CORPUS_TSV
+//   node tests/web/module_test.mjs SITE_DIR DVOJTAZKA_SOLVE CORPUS_TSV
 // Exits 77 (skipped) when the site has not been built or the corpus is missing, except under CI.
 import assert from "node:assert/strict"
 import {execFileSync} from "node:child_process"
