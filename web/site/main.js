@@ -4,7 +4,7 @@ import {Chessboard, COLOR, INPUT_EVENT_TYPE, BORDER_TYPE} from "./vendor/cm-ches
 import {MOVE_CANCELED_REASON} from "./vendor/cm-chessboard/src/view/VisualMoveInput.js"
 import {
     DEFAULT_OPTIONS, EMPTY_PLACEMENT, MAX_TRIES, START_PLACEMENT, defaultPosition, fenOf,
-    placementLooksRight, positionOfFen, possibleCastling, possibleEnPassant, queryOf, readQuery,
+    pieceCount, placementLooksRight, positionOfFen, possibleCastling, possibleEnPassant, queryOf, readQuery,
     solveOptions, withValidRights,
 } from "./position.js"
 import {PositionSolver, WorkerClient} from "./client.js"
@@ -207,6 +207,7 @@ class Page {
         $("en-passant-field").hidden = squares.length === 0
         $("fen").value = fenOf(this.position)
         $("label").textContent = this.note
+        $("count").textContent = `${pieceCount(placement)}  #2`
     }
 
     showOptions() {
