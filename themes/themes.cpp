@@ -4,13 +4,23 @@
 #include <array>
 #include <cstddef>
 #include <iterator>
+#include <tuple>
 #include <utility>
 
 namespace {
 
+// Between phases the same squares may be played by different pieces (a queen from h7 to h8 in
+// one, a pawn promoting there in another), so moves are told apart by the piece that moves too.
+bool sameMove(const Move& a, const Move& b) { return sameSquaresAndPiece(a, b) && a.moved == b.moved; }
+
+// The coordinate order, then the pieces, so that equal moves stand together.
+bool moveOrder(const Move& a, const Move& b) {
+    if (moveBefore(a, b) || moveBefore(b, a)) return moveBefore(a, b);
+    return std::tie(a.moved, a.placed) < std::tie(b.moved, b.placed);
+}
+
 bool has(const std::vector<Move>& moves, const Move& move) {
-    return std::any_of(moves.begin(), moves.end(),
-                       [&](const Move& m) { return sameSquaresAndPiece(m, move); });
+    return std::any_of(moves.begin(), moves.end(), [&](const Move& m) { return sameMove(m, move); });
 }
 
 bool disjoint(const std::vector<Move>& a, const std::vector<Move>& b) {
@@ -19,8 +29,8 @@ bool disjoint(const std::vector<Move>& a, const std::vector<Move>& b) {
 
 // Sorted in the coordinate order, each move once.
 std::vector<Move> sortedUnique(std::vector<Move> moves) {
-    std::sort(moves.begin(), moves.end(), moveBefore);
-    moves.erase(std::unique(moves.begin(), moves.end(), sameSquaresAndPiece), moves.end());
+    std::sort(moves.begin(), moves.end(), moveOrder);
+    moves.erase(std::unique(moves.begin(), moves.end(), sameMove), moves.end());
     return moves;
 }
 
@@ -32,7 +42,17 @@ std::vector<Move> joined(const std::vector<Move>& a, const std::vector<Move>& b)
 
 const std::vector<Move> noMates;
 
-// The phases side by side: every defence met in any of them, and its mates in each.
+bool sameSquare(int row, int col, int otherRow, int otherCol) { return row == otherRow && col == otherCol; }
+
+// A defence that lets a threat mate through does not stop the threat: it is no defence there.
+bool defends(const Phase& phase, const Variation& variation) {
+    if (!phase.threat) return true;
+    return std::none_of(variation.mates.begin(), variation.mates.end(),
+                        [&](const Move& mate) { return has(*phase.threat, mate); });
+}
+
+// The phases side by side: every defence met in any of them, and its mates in each, each mate
+// named as from the diagram so that the phases can be compared.
 class PhaseTable {
 public:
     explicit PhaseTable(const std::vector<Phase>& phases) : phases_(phases) {
@@ -43,9 +63,13 @@ public:
         }
         defences_ = sortedUnique(std::move(all));
         for (const Phase& phase : phases) {
-            std::vector<const std::vector<Move>*> row(defences_.size(), &noMates);
-            for (const Variation& variation : phase.play) row[indexOf(variation.defence)] = &variation.mates;
+            std::vector<std::vector<Move>> row(defences_.size());
+            for (const Variation& variation : phase.play) {
+                if (defends(phase, variation))
+                    row[indexOf(variation.defence)] = asInDiagram(phase, variation.mates);
+            }
             mates_.push_back(std::move(row));
+            threats_.push_back(phase.threat ? asInDiagram(phase, *phase.threat) : std::vector<Move>{});
         }
     }
 
@@ -53,7 +77,17 @@ public:
     std::size_t defenceCount() const { return defences_.size(); }
     const Phase& phase(std::size_t p) const { return phases_[p]; }
     const Move& defence(std::size_t d) const { return defences_[d]; }
-    const std::vector<Move>& mates(std::size_t p, std::size_t d) const { return *mates_[p][d]; }
+    // Empty where d is not played in phase p, is met by no mate, or does not stop its threat.
+    const std::vector<Move>& mates(std::size_t p, std::size_t d) const { return mates_[p][d]; }
+    const std::vector<Move>& threat(std::size_t p) const { return threats_[p]; }
+
+    // A mate named as from the diagram, as it is played in phase p.
+    Move played(std::size_t p, const Move& mate) const { return movePlayedIn(phases_[p], mate); }
+    std::vector<Move> played(std::size_t p, const std::vector<Move>& mates) const {
+        std::vector<Move> out;
+        for (const Move& mate : mates) out.push_back(played(p, mate));
+        return sortedUnique(std::move(out));
+    }
 
     // Played with a mate in both phases: the defences the pairwise definitions speak of.
     bool inBoth(std::size_t p, std::size_t q, std::size_t d) const {
@@ -64,14 +98,21 @@ public:
     }
 
 private:
+    static std::vector<Move> asInDiagram(const Phase& phase, const std::vector<Move>& moves) {
+        std::vector<Move> out;
+        for (const Move& move : moves) out.push_back(moveAsInDiagram(phase, move));
+        return out;
+    }
+
     std::size_t indexOf(const Move& defence) const {
-        const auto found = std::lower_bound(defences_.begin(), defences_.end(), defence, moveBefore);
+        const auto found = std::lower_bound(defences_.begin(), defences_.end(), defence, moveOrder);
         return static_cast<std::size_t>(found - defences_.begin());
     }
 
     const std::vector<Phase>& phases_;
     std::vector<Move> defences_;
-    std::vector<std::vector<const std::vector<Move>*>> mates_;
+    std::vector<std::vector<std::vector<Move>>> mates_;
+    std::vector<std::vector<Move>> threats_;
 };
 
 bool hasThreat(const Phase& phase) { return phase.threat && !phase.threat->empty(); }
@@ -83,7 +124,8 @@ std::vector<ThemeLink> changedMates(const PhaseTable& table, std::size_t p, std:
     std::vector<ThemeLink> links;
     for (std::size_t d = 0; d < table.defenceCount(); ++d) {
         if (table.changed(p, q, d))
-            links.push_back({{table.defence(d)}, joined(table.mates(p, d), table.mates(q, d))});
+            links.push_back({{table.defence(d)},
+                             joined(table.played(p, table.mates(p, d)), table.played(q, table.mates(q, d)))});
     }
     return links;
 }
@@ -97,7 +139,7 @@ std::vector<ThemeLink> transferredMates(const PhaseTable& table, std::size_t p, 
             for (std::size_t e = 0; e < table.defenceCount(); ++e) {
                 if (e == d || !table.inBoth(p, q, e)) continue;
                 if (has(table.mates(q, e), mate) && !has(table.mates(p, e), mate))
-                    links.push_back({{table.defence(d), table.defence(e)}, {mate}});
+                    links.push_back({{table.defence(d), table.defence(e)}, {table.played(p, mate)}});
             }
         }
     }
@@ -113,8 +155,9 @@ std::vector<ThemeLink> reciprocalChanges(const PhaseTable& table, std::size_t p,
             for (const Move& a : table.mates(p, d)) {
                 if (!has(table.mates(q, e), a)) continue;
                 for (const Move& b : table.mates(p, e)) {
-                    if (!sameSquaresAndPiece(a, b) && has(table.mates(q, d), b))
-                        links.push_back({{table.defence(d), table.defence(e)}, {a, b}});
+                    if (!sameMove(a, b) && has(table.mates(q, d), b))
+                        links.push_back(
+                            {{table.defence(d), table.defence(e)}, {table.played(p, a), table.played(p, b)}});
                 }
             }
         }
@@ -154,7 +197,7 @@ private:
         if (++steps_ > StepBudget) return;
         const std::size_t last = changed_[defences_.back()];
         for (const Move& next : table_.mates(q_, last)) {
-            if (sameSquaresAndPiece(next, mates_.front())) {
+            if (sameMove(next, mates_.front())) {
                 if (defences_.size() >= 3 && defences_.size() > best_.defences.size()) record();
                 continue;
             }
@@ -174,7 +217,7 @@ private:
     void record() {
         best_ = {};
         for (std::size_t i : defences_) best_.defences.push_back(table_.defence(changed_[i]));
-        best_.mates = mates_;
+        for (const Move& mate : mates_) best_.mates.push_back(table_.played(p_, mate));
     }
 
     const PhaseTable& table_;
@@ -192,17 +235,16 @@ std::vector<ThemeLink> cyclicChanges(const PhaseTable& table, std::size_t p, std
 }
 
 std::vector<ThemeLink> leGrand(const PhaseTable& table, std::size_t p, std::size_t q) {
-    const Phase& first = table.phase(p);
-    const Phase& second = table.phase(q);
+    const std::vector<Move>& first = table.threat(p);
+    const std::vector<Move>& second = table.threat(q);
     std::vector<ThemeLink> links;
-    if (!hasThreat(first) || !hasThreat(second)) return links;
-    for (const Move& a : *first.threat) {
-        if (has(*second.threat, a)) continue;
-        for (const Move& b : *second.threat) {
-            if (has(*first.threat, b)) continue;
+    for (const Move& a : first) {
+        if (has(second, a)) continue;
+        for (const Move& b : second) {
+            if (has(first, b)) continue;
             for (std::size_t d = 0; d < table.defenceCount(); ++d) {
                 if (has(table.mates(p, d), b) && has(table.mates(q, d), a))
-                    links.push_back({{table.defence(d)}, {a, b}});
+                    links.push_back({{table.defence(d)}, {table.played(p, a), table.played(q, b)}});
             }
         }
     }
@@ -212,12 +254,12 @@ std::vector<ThemeLink> leGrand(const PhaseTable& table, std::size_t p, std::size
 std::vector<ThemeLink> dombrovskis(const PhaseTable& table, std::size_t p, std::size_t q) {
     const Phase& attempt = table.phase(p);
     std::vector<ThemeLink> links;
-    if (attempt.kind != PhaseKind::Try || table.phase(q).kind != PhaseKind::Actual || !hasThreat(attempt))
-        return links;
+    if (attempt.kind != PhaseKind::Try || table.phase(q).kind != PhaseKind::Actual) return links;
     for (std::size_t d = 0; d < table.defenceCount(); ++d) {
         if (!has(attempt.refutations, table.defence(d))) continue;
-        for (const Move& threat : *attempt.threat) {
-            if (has(table.mates(q, d), threat)) links.push_back({{table.defence(d)}, {threat}});
+        for (const Move& threat : table.threat(p)) {
+            if (has(table.mates(q, d), threat))
+                links.push_back({{table.defence(d)}, {table.played(p, threat)}});
         }
     }
     return links;
@@ -243,7 +285,8 @@ public:
         ThemeLink link;
         for (std::size_t d : bestDefences_) {
             link.defences.push_back(table_.defence(d));
-            for (std::size_t p : bestPhases_) link.mates = joined(link.mates, table_.mates(p, d));
+            for (std::size_t p : bestPhases_)
+                link.mates = joined(link.mates, table_.played(p, table_.mates(p, d)));
         }
         theme.links.push_back(std::move(link));
         return theme;
@@ -338,9 +381,27 @@ std::vector<Phase> phasesOf(const Solution& solution) {
     return phases;
 }
 
+Move moveAsInDiagram(const Phase& phase, const Move& move) {
+    Move named = move;
+    if (phase.move && sameSquare(move.fromRow, move.fromCol, phase.move->toRow, phase.move->toCol)) {
+        named.fromRow = phase.move->fromRow;
+        named.fromCol = phase.move->fromCol;
+    }
+    return named;
+}
+
+Move movePlayedIn(const Phase& phase, const Move& move) {
+    Move played = move;
+    if (phase.move && sameSquare(move.fromRow, move.fromCol, phase.move->fromRow, phase.move->fromCol)) {
+        played.fromRow = phase.move->toRow;
+        played.fromCol = phase.move->toCol;
+    }
+    return played;
+}
+
 const std::vector<Move>& matesAfter(const Phase& phase, const Move& defence) {
     for (const Variation& variation : phase.play) {
-        if (sameSquaresAndPiece(variation.defence, defence)) return variation.mates;
+        if (sameMove(variation.defence, defence)) return variation.mates;
     }
     return noMates;
 }
@@ -468,7 +529,8 @@ KeyFeatures keyFeaturesOf(const Phase& phase, const std::vector<Phase>& phases) 
     }
     features.threats = phase.threat ? phase.threat->size() : 0;
     for (const Variation& variation : phase.play) {
-        if (variation.mates.size() >= 2) features.duals.push_back(variation.defence);
+        if (variation.mates.size() >= 2 && defends(phase, variation))
+            features.duals.push_back(variation.defence);
     }
     return features;
 }

@@ -30,6 +30,13 @@ std::vector<Phase> phasesOf(const Solution& solution);
 // The mates after `defence` in `phase`; empty where the defence is not played there.
 const std::vector<Move>& matesAfter(const Phase& phase, const Move& defence);
 
+// Mates are compared between phases by the piece that mates, where it goes and what it becomes:
+// a piece that the phase's first move moved is named by its square in the diagram, so that
+// 1.Rxc5 Ka8 2.Rc8# keeps the set mate 1...Ka8 2.Rc8# by the same rook. These two convert a
+// move of `phase` to that name and back.
+Move moveAsInDiagram(const Phase& phase, const Move& move);
+Move movePlayedIn(const Phase& phase, const Move& move);
+
 enum class ThemeKind {
     ChangedMate,
     TransferredMate,
@@ -44,7 +51,12 @@ enum class ThemeKind {
     IncompleteBlock,
 };
 
-// One occurrence inside a theme, in the order the theme reads:
+// Where a phase threatens, a Black move after which a threat mate still mates does not stop the
+// threat: it is no defence there, and the definitions pass it over in that phase, as they pass
+// over a refutation.
+//
+// One occurrence inside a theme, in the order the theme reads, each mate as it is played in the
+// phase it is first named for (a Le Grand's B in the second phase):
 //   changed mate, mutate      {d}, the mates of d in both phases
 //   transferred mate          {d, e}, {A}: A after d in the first phase, after e in the second
 //   reciprocal change         {d, e}, {A, B}: A, B after d, e first; B, A after them second

@@ -98,6 +98,12 @@ const struct {
     {"a defence without a set mate is no change",
      {{Set, "", checks, {"d7d6:"}, {}}, {Actual, "h3h4", {{"h1h2"}}, {"d7d6:b1b2"}, {}}},
      ""},
+    {"a move that lets the threat through is no defence",
+     {{Set, "", checks, {"d7d6:a1a2"}, {}}, {Actual, "h3h4", {{"h1h2"}}, {"d7d6:b1b2,h1h2"}, {}}},
+     "blockThreat 0 1 |  | "},
+    {"the same rook mates from where the key moved it",
+     {{Set, "", checks, {"d7d6:c6c8"}, {}}, {Actual, "c6c5", waiting, {"d7d6:c5c8"}, {}}},
+     "waiter 0 1 |  | "},
     {"transferred mate",
      {{Set, "", checks, {"d7d6:a1a2", "e7e6:b1b2"}, {}},
       {Actual, "h3h4", {{"h1h2"}}, {"d7d6:b1b2,c1c2", "e7e6:a1a2,c1c2"}, {}}},
@@ -139,7 +145,7 @@ const struct {
     {"a threat shared by both phases is no Le Grand",
      {{Try, "h3h4", {{"a1a2"}}, {"d7d6:b1b2"}, {"g7g6"}},
       {Actual, "h3h5", {{"a1a2", "b1b2"}}, {"d7d6:a1a2"}, {}}},
-     "changedMate 0 1 | d7d6 | a1a2 b1b2"},
+     ""},
     {"Dombrovskis",
      {{Try, "h3h4", {{"a1a2"}}, {"d7d6:a1a2"}, {"e7e6"}}, {Actual, "h3h5", {{"b1b2"}}, {"e7e6:a1a2"}, {}}},
      "dombrovskis 0 1 | e7e6 | a1a2"},
@@ -253,20 +259,21 @@ TEST(KeyFeatures, ReadTheMoveItsRepliesAndTheSetPlay) {
     const int blackRook = pieceCode(Rook, Black);
     Phase set;
     set.play = {{move("e5d5", blackKing), {}},
-                {move("e5e4", blackKing), {move("a1a2")}},
+                {move("e5e4", blackKing), moves({"a1a2"})},
                 {move("e5f4", blackKing), {}}};
     std::sort(set.play.begin(), set.play.end(),
               [](const Variation& a, const Variation& b) { return moveBefore(a.defence, b.defence); });
     // A white knight takes on c6, from where the black rook may take it back; the king loses d5
-    // and f4 and gains d6 and f6.
+    // and f4 and gains d6 and f6. Two mates after 1...Rxc6 are a dual; after 1...Ke4 the threat
+    // still mates beside another mate, and a move that does not stop the threat has no dual.
     Phase key;
     key.kind = PhaseKind::Actual;
     key.move = move("b4c6", pieceCode(Knight, White), pieceCode(Pawn, Black));
-    key.threat = moves({"a1a2", "b1b2"});
-    key.play = {{move("c8c6", blackRook, pieceCode(Knight, White)), {move("a1a2"), move("b1b2")}},
-                {move("e5d6", blackKing), {move("a1a2")}},
-                {move("e5e4", blackKing), {move("a1a2")}},
-                {move("e5f6", blackKing), {move("a1a2")}}};
+    key.threat = moves({"h1h2"});
+    key.play = {{move("c8c6", blackRook, pieceCode(Knight, White)), moves({"a1a2", "b1b2"})},
+                {move("e5d6", blackKing), moves({"a1a2"})},
+                {move("e5e4", blackKing), moves({"a1a2", "h1h2"})},
+                {move("e5f6", blackKing), moves({"h1h2"})}};
     const std::vector<Phase> phases{set, key};
     const KeyFeatures features = keyFeaturesOf(key, phases);
     EXPECT_FALSE(features.check);
@@ -277,7 +284,7 @@ TEST(KeyFeatures, ReadTheMoveItsRepliesAndTheSetPlay) {
     EXPECT_TRUE(features.sacrifice);
     EXPECT_EQ(squares(features.flightsGiven), "d6 f6");
     EXPECT_EQ(squares(features.flightsTaken), "d5 f4");
-    EXPECT_EQ(features.threats, 2u);
+    EXPECT_EQ(features.threats, 1u);
     EXPECT_EQ(names(features.duals), "c8c6");
     // Without the set play there is nothing to compare the flights with.
     EXPECT_EQ(squares(keyFeaturesOf(key, {key}).flightsGiven), "none");
