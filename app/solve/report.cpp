@@ -67,7 +67,8 @@ public:
         std::string out;
         for (const Move& move : moves) {
             if (!out.empty()) out += ", ";
-            out += prefix + san(move);
+            out += prefix;
+            out += san(move);
         }
         return out;
     }
