@@ -8,6 +8,7 @@
 #include "model/problem.h"
 #include "notation/notation.h"
 #include "solution/solution.h"
+#include "themes/themes.h"
 
 // What is known of a position besides its board: where it came from and how to name it.
 struct PositionRecord {
@@ -24,20 +25,30 @@ struct TextLayout {
     RuleSet rules = RuleSet::Simple;  // for playing the lines shown and their check marks
 };
 
+// The phases of a solution built with SolveOptions::phases, and the themes found in them.
+struct ThemeReport {
+    std::vector<Phase> phases;
+    std::vector<Theme> themes;
+};
+ThemeReport themeReport(const Solution& solution);
+
 // One move as the text report wrote it: the characters [begin, end) of the text, and the line of
 // play from the diagram up to and including that move, where nothing stands for a pass by the
-// side to move (before a threat, and before set play).
+// side to move (before a threat, and before set play). The themes block's moves are not noted.
 struct WrittenMove {
     std::size_t begin;
     std::size_t end;
     std::vector<std::optional<Move>> line;
 };
 
-// The solution as problemists print it, ending with a blank line. `problem` holds the position
-// solved; it is left as it was. Each move written is added to `written` when it is given.
+// The solution as problemists print it, ending with a blank line; with `themes`, the phases whole
+// and a themes block after the status. `problem` holds the position solved; it is left as it was.
+// Each move written is added to `written` when it is given.
 std::string textReport(Problem& problem, const PositionRecord& record, const Solution& solution,
-                       const TextLayout& layout, std::vector<WrittenMove>* written = nullptr);
+                       const TextLayout& layout, const ThemeReport* themes = nullptr,
+                       std::vector<WrittenMove>* written = nullptr);
 
-// One JSON object and a line end.
-std::string jsonReport(const PositionRecord& record, const Solution& solution);
+// One JSON object and a line end; with `themes`, the tries' play, keyFeatures and themes.
+std::string jsonReport(const PositionRecord& record, const Solution& solution,
+                       const ThemeReport* themes = nullptr);
 std::string jsonError(const std::string& source, const std::string& message);

@@ -139,8 +139,9 @@ std::string solveLine(const std::string& line, const std::string& source, const 
     solveOptions.rules = prepared.record.rules;
     const Solution solution = solveProblem(problem, solveOptions);
     std::vector<WrittenMove> written;
-    const std::string report = textReport(problem, prepared.record, solution,
-                                          {read.command.letters, false, solveOptions.rules}, &written);
+    const std::string report =
+        textReport(problem, prepared.record, solution, {read.command.letters, false, solveOptions.rules},
+                   nullptr, &written);
     // The text starts at the FEN line: the source line above it names the input, which the page
     // shows its own way.
     const std::size_t fenLine = report.find('\n') + 1;
