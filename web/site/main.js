@@ -444,6 +444,8 @@ class Page {
         this.stopCollectionSolve()
         this.collection = null
         $("collection").hidden = true
+        $("solve-all").hidden = false
+        $("stop").hidden = true
         $("results").hidden = true
         $("progress").hidden = true
         $("progress-text").textContent = ""
@@ -550,12 +552,15 @@ class Page {
         canvas.toBlob((png) => download(fileStem(this.label) + ".png", png), "image/png")
     }
 
-    async copy(text) {
-        await navigator.clipboard.writeText(text)
-        $("copied").textContent = "copied"
-        setTimeout(() => {
-            $("copied").textContent = ""
-        }, 1500)
+    // The browser may refuse the clipboard (no permission, no focus): the page says so.
+    copy(text) {
+        const say = (words) => {
+            $("copied").textContent = words
+            setTimeout(() => {
+                $("copied").textContent = ""
+            }, 1500)
+        }
+        navigator.clipboard.writeText(text).then(() => say("copied"), () => say("the browser refused the clipboard"))
     }
 
     // --- controls ---

@@ -588,10 +588,21 @@ describe("responsiveness", () => {
         await pasteFen(page, light)
         await expectSolution(page, lightText)
         await clearStates()
+        // The edit is made from inside the page, 30 ms into the long solve, so that the time the
+        // test itself takes to act does not count.
+        await page.evaluate((line) => {
+            const solution = document.getElementById("solution")
+            const observer = new MutationObserver(() => {
+                if (solution.dataset.state !== "solving") return
+                observer.disconnect()
+                setTimeout(() => {
+                    document.getElementById("fen").value = line
+                    document.querySelector("#fen-form button[type=submit]").click()
+                }, 30)
+            })
+            observer.observe(solution, {attributes: true, attributeFilter: ["data-state"]})
+        }, light)
         await uploadFile(page, heavy)
-        await page.waitForFunction(() => window.states.some((entry) => entry.state === "solving"), WAIT)
-        await new Promise((done) => setTimeout(done, took / 4))
-        await pasteFen(page, light)
         await expectSolution(page, lightText)
         // Long enough for the stale solve to have ended, had it gone on.
         await new Promise((done) => setTimeout(done, took))
@@ -600,6 +611,7 @@ describe("responsiveness", () => {
         const shown = states.filter((entry) => entry.state === "solved")
         assert.deepEqual(shown.map((entry) => entry.first), [light], JSON.stringify(states))
         assert.ok(states.every((entry) => entry.state !== "error"), JSON.stringify(states))
+        console.log(`# the edit made 30 ms into it took effect ${(shown[0].at - begun).toFixed(0)} ms after the long solve began`)
         assert.ok(shown[0].at < begun + took, `the edit took effect ${shown[0].at - begun} ms after the ` +
             `long solve began, which alone takes ${took} ms`)
         assert.notEqual(heavyFen, light)
