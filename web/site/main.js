@@ -9,6 +9,9 @@ import {
 } from "./position.js"
 import {PositionSolver, WorkerClient} from "./client.js"
 import {diagramSvg, spritePieces} from "./diagram.js"
+import {download, element} from "./dom.js"
+import {buildPalettes} from "./palette.js"
+import {solutionNodes} from "./solution_text.js"
 
 const ASSETS = "vendor/cm-chessboard/assets/"
 const SPRITE = ASSETS + "pieces/standard.svg"
@@ -23,32 +26,6 @@ const VERDICTS = {
 }
 
 const $ = (id) => document.getElementById(id)
-
-function element(tag, attributes = {}, text = "") {
-    const made = document.createElement(tag)
-    for (const [name, value] of Object.entries(attributes)) made.setAttribute(name, value)
-    if (text) made.textContent = text
-    return made
-}
-
-function pieceIcon(name) {
-    const svgNs = "http://www.w3.org/2000/svg"
-    const icon = document.createElementNS(svgNs, "svg")
-    icon.setAttribute("viewBox", "0 0 40 40")
-    icon.dataset.piece = name
-    const use = document.createElementNS(svgNs, "use")
-    use.setAttribute("href", `${SPRITE}#${name}`)
-    icon.append(use)
-    return icon
-}
-
-function download(name, blob) {
-    const link = element("a", {href: URL.createObjectURL(blob), download: name})
-    document.body.append(link)
-    link.click()
-    link.remove()
-    setTimeout(() => URL.revokeObjectURL(link.href), 60000)
-}
 
 // A name for saved files from the position's label, with nothing a file system could mind.
 function fileStem(label) {
@@ -76,7 +53,15 @@ class Page {
             style: {borderType: BORDER_TYPE.thin, animationDuration: 250},
         })
         this.board.enableMoveInput((event) => this.onBoardInput(event))
-        this.buildPalettes()
+        buildPalettes(SPRITE, {w: $("palette-white"), b: $("palette-black")}, $("board"), {
+            onStart: () => {
+                if (this.viewing) this.showDiagram()
+            },
+            onDrop: (square, piece) => {
+                this.board.setPiece(square, piece)
+                this.editPlacement(this.board.getPosition())
+            },
+        })
         this.wireControls()
     }
 
@@ -120,47 +105,6 @@ class Page {
             default:
                 return true
         }
-    }
-
-    buildPalettes() {
-        for (const colour of "wb") {
-            const palette = $(colour === "w" ? "palette-white" : "palette-black")
-            for (const kind of "kqrbnp") {
-                const icon = pieceIcon(colour + kind)
-                icon.addEventListener("pointerdown", (event) => this.dragFromPalette(event, colour + kind))
-                palette.append(icon)
-            }
-        }
-    }
-
-    // A piece dragged from a palette lands on the square it is dropped on, anywhere else it
-    // is dropped nowhere.
-    dragFromPalette(event, piece) {
-        event.preventDefault()
-        if (this.viewing) this.showDiagram()
-        const ghost = pieceIcon(piece)
-        ghost.classList.add("drag-ghost")
-        const follow = (moved) => {
-            ghost.style.left = moved.clientX + "px"
-            ghost.style.top = moved.clientY + "px"
-        }
-        follow(event)
-        document.body.append(ghost)
-        const drop = (released) => {
-            window.removeEventListener("pointermove", follow)
-            window.removeEventListener("pointerup", drop)
-            window.removeEventListener("pointercancel", drop)
-            ghost.remove()
-            if (released.type !== "pointerup") return
-            const target = document.elementFromPoint(released.clientX, released.clientY)
-            const squareElement = target && target.closest ? target.closest("#board [data-square]") : null
-            if (!squareElement) return
-            this.board.setPiece(squareElement.getAttribute("data-square"), piece)
-            this.editPlacement(this.board.getPosition())
-        }
-        window.addEventListener("pointermove", follow)
-        window.addEventListener("pointerup", drop)
-        window.addEventListener("pointercancel", drop)
     }
 
     editPlacement(placement) {
@@ -321,29 +265,7 @@ class Page {
         $("message").hidden = true
         this.links = answer.links
         const solution = $("solution")
-        const byLine = new Map()
-        answer.links.forEach((link, index) => {
-            if (!byLine.has(link.line)) byLine.set(link.line, [])
-            byLine.get(link.line).push(index)
-        })
-        const lines = answer.text.split("\n")
-        const nodes = []
-        lines.forEach((line, number) => {
-            if (number === 0) {
-                nodes.push(element("span", {class: "position", title: "back to the diagram"}, line))
-            } else {
-                let at = 0
-                for (const index of byLine.get(number) || []) {
-                    const link = answer.links[index]
-                    nodes.push(document.createTextNode(line.slice(at, link.start)))
-                    nodes.push(element("span", {class: "move", "data-link": String(index), tabindex: "0",
-                        role: "button"}, line.slice(link.start, link.end)))
-                    at = link.end
-                }
-                nodes.push(document.createTextNode(line.slice(at)))
-            }
-            if (number < lines.length - 1) nodes.push(document.createTextNode("\n"))
-        })
+        const nodes = solutionNodes(answer.text, answer.links)
         solution.replaceChildren(...nodes)
         solution.dataset.state = "solved"
         // Started now, the other workers are ready before anyone needs them.
