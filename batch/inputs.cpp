@@ -110,9 +110,12 @@ public:
         bool tooLong = false;
         while (buffer_ != nullptr && readLine(tooLong)) {
             const std::string source = name_ + ':' + std::to_string(lineNumber_);
-            if (tooLong)
-                return errorItem(source,
-                                 "line longer than " + std::to_string(MaxFenLineLength) + " characters");
+            if (tooLong) {
+                // The rest of that line may never end (/dev/zero): the source is given up.
+                buffer_ = nullptr;
+                return errorItem(source, "line longer than " + std::to_string(MaxFenLineLength) +
+                                             " characters; the rest is not read");
+            }
             if (isBlank(line_) || isComment(line_)) continue;
             return WorkItem{WorkItem::Kind::FenLine, source, line_};
         }
@@ -125,7 +128,8 @@ public:
 
 private:
     // A CR right before the LF, or at the very end, belongs to the line end; any other CR to the
-    // line. Keeps at most MaxFenLineLength characters and says whether there were more.
+    // line. Keeps at most MaxFenLineLength characters; at the first one more it stops reading
+    // and sets `tooLong`, leaving the rest of the line unread.
     bool readLine(bool& tooLong) {
         line_.clear();
         tooLong = false;
@@ -143,6 +147,7 @@ private:
             if (pendingCr) keep('\r');
             pendingCr = c == '\r';
             if (!pendingCr) keep(static_cast<char>(c));
+            if (tooLong) break;
         }
         if (!any) return false;
         ++lineNumber_;

@@ -45,7 +45,8 @@ using FolderLister = std::function<FolderListing(const std::string& folder)>;
 // Lists with std::filesystem; follows links to tell folders from files.
 FolderListing listFolder(const std::string& folder);
 
-// Longest FEN or EPD line passed on; a longer one becomes an Error item without being held.
+// Longest FEN or EPD line passed on. A longer one becomes an Error item as soon as its length
+// passes the limit, without being held, and ends its file or stream: its end may never come.
 constexpr std::size_t MaxFenLineLength = 1 << 20;
 
 // The work items of the arguments, produced one at a time as they are asked for: a position
