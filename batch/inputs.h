@@ -24,6 +24,9 @@ struct WorkItem {
     std::string text;
 };
 
+// What an item weighs in memory, for bounding what a batch holds at a time.
+inline std::size_t weightOf(const WorkItem& item) { return item.source.size() + item.text.size(); }
+
 // One INPUT argument: a path ("-" is standard input), or an item made by the caller, such as
 // the position of a --fen option.
 struct InputArgument {
@@ -66,13 +69,11 @@ public:
     // The next item, or nothing once every argument has been used up.
     std::optional<WorkItem> next();
 
+    // Whether next() can go on without waiting for input: false only when it is to read standard
+    // input and none is buffered or waiting to be read (a pipe or a terminal that is quiet).
+    bool hasInputWaiting() const;
+
 private:
     struct State;
     std::unique_ptr<State> state_;
 };
-
-// How many items the arguments give, found by going through them once without keeping any, for a
-// progress line that knows its total; nothing when standard input is among them (it can be read
-// only once).
-std::optional<std::size_t> countWorkItems(const std::vector<InputArgument>& arguments,
-                                          const FolderLister& lister = listFolder);

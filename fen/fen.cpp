@@ -392,6 +392,12 @@ FenResult parseFenLine(std::string_view line) {
     return FenResult{std::move(position), {}};
 }
 
+bool looksLikeFen(std::string_view line) {
+    Cursor cursor(line);
+    std::array<int, CellCount> cells;
+    return readPlacement(cursor.field(), cells).empty();
+}
+
 OrthodoxState orthodoxStateOf(const FenPosition& position) {
     OrthodoxState state;
     for (std::size_t i = 0; i < CastlingLetters.size(); ++i) {

@@ -313,16 +313,18 @@ TEST(BatchInputs, StreamsWithoutReadingTheWholeInput) {
     }
 }
 
-TEST(BatchInputs, CountsItemsAheadUnlessStandardInputIsAmongThem) {
+// Only standard input can keep a batch waiting, and only once nothing of it is buffered.
+TEST(BatchInputs, TellsWhetherStandardInputWouldKeepItWaiting) {
     TempFolder folder;
-    folder.write("a.txt", "position");
-    folder.write("b.fen", "one\n\n# no\ntwo\n");
-    const std::string file = folder.write("c.epd", "three\n");
-    std::vector<InputArgument> arguments = paths({folder.path(""), file, folder.path("missing.fen")});
-    arguments.push_back({"", WorkItem{Kind::FenLine, "--fen", "given"}});
-    EXPECT_EQ(countWorkItems(arguments),
-              itemsOf({folder.path(""), file, folder.path("missing.fen")}).size() + 1);
-    EXPECT_EQ(countWorkItems(arguments), std::optional<std::size_t>(7));
-    arguments.push_back({"-", std::nullopt});
-    EXPECT_EQ(countWorkItems(arguments), std::nullopt);
+    const std::string file = folder.write("a.fen", "one\n");
+    std::istringstream input("two\nthree\n");
+    InputSequence sequence(paths({file, "-"}), input);
+    EXPECT_TRUE(sequence.hasInputWaiting());
+    EXPECT_EQ(sequence.next()->text, "one");
+    EXPECT_TRUE(sequence.hasInputWaiting());
+    EXPECT_EQ(sequence.next()->text, "two");
+    EXPECT_TRUE(sequence.hasInputWaiting());
+    EXPECT_EQ(sequence.next()->text, "three");
+    EXPECT_FALSE(sequence.hasInputWaiting());
+    EXPECT_FALSE(sequence.next());
 }
