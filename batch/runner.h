@@ -107,7 +107,8 @@ struct Bounds {
     }
     template <class Item, class Result>
     bool roomAgain(const Window<Item, Result>& window) const {
-        return window.held <= items - std::max<std::size_t>(1, items / 2) && window.heldBytes <= bytes / 2;
+        return window.held <= items - std::max<std::size_t>(1, items / 2) &&
+               (bytes == 0 || window.heldBytes <= bytes / 2);
     }
 };
 
