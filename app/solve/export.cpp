@@ -26,16 +26,22 @@ bool isDeviceName(std::string_view stem) {
 }  // namespace
 
 std::string safeFileName(std::string_view text) {
-    std::string name(text.substr(0, MaxNameLength));
-    for (char& c : name) {
+    text = text.substr(0, MaxNameLength);
+    // Built a piece at a time: a name that starts with '.' gets a word in front, a device name
+    // a '_' after its stem.
+    std::string name;
+    if (text.empty() || text[0] == '.') name = "position";
+    for (const char c : text) {
         const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                           c == '.' || c == '-' || c == '_';
-        if (!kept) c = '_';
+        name += kept ? c : '_';
     }
-    if (name.empty() || name[0] == '.') name = "position" + name;
     const std::size_t stemEnd = std::min(name.find('.'), name.size());
-    if (isDeviceName(std::string_view(name).substr(0, stemEnd))) name.insert(stemEnd, "_");
-    return name;
+    if (!isDeviceName(std::string_view(name).substr(0, stemEnd))) return name;
+    std::string safe(name, 0, stemEnd);
+    safe += '_';
+    safe.append(name, stemEnd);
+    return safe;
 }
 
 std::optional<ExportFailure> Exporter::write(const std::string& baseName, std::string_view text) {
