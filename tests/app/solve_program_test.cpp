@@ -59,6 +59,9 @@ TEST(SolveProgram, SolvesOnTheThreadsThatCouldBeStarted) {
     if (geteuid() == 0) {
         if (std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv command";
         asLimitedUser = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        // A build under a private home folder is out of that user's reach.
+        if (std::system((asLimitedUser + "test -x " SOLVE_PROGRAM_PATH).c_str()) != 0)
+            GTEST_SKIP() << "user nobody cannot run " SOLVE_PROGRAM_PATH;
     }
     TempFolder folder;
     std::string lines;
