@@ -19,8 +19,8 @@ struct ExportFailure {
 };
 
 // Writes the position files of --export into one folder, made when the first one is written.
-// Each name is used once in a run ("name.txt", then "name-2.txt", ...), and a file that exists
-// is never replaced: an input, or an earlier export, may be that file.
+// Each name is used once in a run, whatever its case ("name.txt", then "Name-2.txt", ...), and
+// a file that exists is never replaced: an input, or an earlier export, may be that file.
 class Exporter {
 public:
     explicit Exporter(std::string folder) : folder_(std::move(folder)) {}
@@ -31,6 +31,6 @@ public:
 private:
     std::string folder_;
     bool folderTried_ = false;
-    std::string folderError_;  // why nothing can be written into the folder, or empty
-    std::set<std::string> used_;
+    std::string folderError_;     // why nothing can be written into the folder, or empty
+    std::set<std::string> used_;  // in upper case
 };

@@ -83,7 +83,8 @@ TEST(SolveExport, WritesEachPositionAsAPositionFile) {
     const std::string lines =
         "4k3/8/3K4/8/8/8/8/2R5 w - - id \"a/b c\";\n"
         "4k3/8/3K4/8/8/8/8/2R5 w - - id \"a/b c\";\n"
-        "k7/8/1K6/8/8/8/8/7R b\n";
+        "k7/8/1K6/8/8/8/8/7R b\n"
+        "4k3/8/3K4/8/8/8/8/2R5 w - - id \"A/B C\";\n";
     ParsedCommand parsed =
         parseCommandLine({"--json", "--export", exportFolder, "-", "--fen", "7k/8/6K1/8/8/8/8/1Q6 w"});
     ASSERT_EQ(parsed.action, ParsedCommand::Action::Solve);
@@ -98,7 +99,8 @@ TEST(SolveExport, WritesEachPositionAsAPositionFile) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"a_b_c-2.txt", "a_b_c.txt", "fen.txt", "stdin-3.txt"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"A_B_C-3.txt", "a_b_c-2.txt", "a_b_c.txt", "fen.txt",
+                                               "stdin-3.txt"}));
 
     // Solving the exported files by the same rules gives the same reports but for their source and
     // label (these positions have no rights a position file would lose).
