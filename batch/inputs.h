@@ -56,8 +56,9 @@ constexpr std::size_t MaxFenLineLength = 1 << 20;
 // file gives one item; a FEN or EPD file (or "-") one item per line that is neither blank nor
 // begins with '#'; a folder its *.txt, *.fen and *.epd entries (any case) sorted by name byte
 // for byte, not looking into subfolders. A file or folder that cannot be opened, a folder with
-// no such entry and a read error each give one Error item, and the sequence goes on. Only the
-// open file and the current folder's names are held, never a whole collection.
+// no such entry, a FEN or EPD file (or the first "-") without such a line, and a read error each
+// give one Error item, and the sequence goes on; a second "-" gives nothing. Only the open file
+// and the current folder's names are held, never a whole collection.
 class InputSequence {
 public:
     InputSequence(std::vector<InputArgument> arguments, std::istream& standardInput,
