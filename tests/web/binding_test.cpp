@@ -58,6 +58,11 @@ const struct {
     {"a character above 255", "; \xC4\x80\n" + board, notBytes},
     {"UTF-8 cut short", board + "\xC3", notBytes},
     {"a lone continuation byte", "\x80" + board, notBytes},
+    {"a FEN line",
+     "\xC3\xAF\xC2\xBB\xC2\xBF"
+     "4k3/8/3K4/8/8/8/8/2R5 w - - 0 1\r\n",
+     R"json({"ok":false,"error":"Chyba pri nacitani 1. radky [spatna syxtance] (the first line is FEN: )json"
+     R"json(FEN and EPD lines are read from files named *.fen or *.epd, and from - for standard input)"})json"},
     {"no side line", asCharacters("; nothing\n"),
      R"({"ok":false,"error":"Neni zadano, kdo hraje jako prvni."})"},
 };
@@ -85,9 +90,11 @@ TEST(WebBinding, SolvesALineWithItsMoveLinks) {
 TEST(WebBinding, GivesTheCommandsMessageForALineTooLong) {
     const std::string line(MaxFenLineLength + 1, '8');
     EXPECT_EQ(solveLine(line, "big.fen:1", ""),
-              R"({"ok":false,"error":"line longer than 1048576 characters",)"
-              R"("json":"{\"source\":\"big.fen:1\",\"error\":\"line longer than 1048576 characters\"}"})");
-    EXPECT_EQ(parseLine(line), R"({"ok":false,"error":"line longer than 1048576 characters"})");
+              R"({"ok":false,"error":"line longer than 1048576 characters; the rest is not read",)"
+              R"("json":"{\"source\":\"big.fen:1\",)"
+              R"(\"error\":\"line longer than 1048576 characters; the rest is not read\"}"})");
+    EXPECT_EQ(parseLine(line),
+              R"({"ok":false,"error":"line longer than 1048576 characters; the rest is not read"})");
 }
 
 }  // namespace

@@ -131,10 +131,11 @@ test("each move of the text is linked to its line of play, which can be played",
 
 test("a line that cannot be read gives the command's message and JSON error record", () => {
     const bad = join(tests, "solve/fen_errors_text/files/bad.fen")
+    // The command reads no further than a line too long.
     const extra = writeLines("extra.fen", [
         "kkkkkkkk/k7/8/8/8/8/8/K7 w - - 0 1",  // nine black kings
-        "x".repeat((1 << 20) + 1),
         "4k3/8/3K4/8/8/8/8/2R5 w - - 0 1",
+        "x".repeat((1 << 20) + 1),
     ])
     for (const path of [bad, extra]) {
         const {out: jsonOut} = nativeWithErrors(["--json", path])

@@ -41,7 +41,7 @@ std::string withoutLineEnd(std::string text) {
 // The message dvojtazka-solve gives a line of a collection that is too long to be read.
 std::optional<std::string> overlongLine(const std::string& line) {
     if (line.size() <= MaxFenLineLength) return std::nullopt;
-    return "line longer than " + std::to_string(MaxFenLineLength) + " characters";
+    return overlongLineMessage();
 }
 
 std::optional<RuleSet> rulesNamed(const std::string& name) {
@@ -168,7 +168,7 @@ std::string readPositionFile(const std::string& bytes, const std::string& name) 
     std::istringstream in(file);
     std::ostringstream echo;
     Problem problem;
-    auto failure = problem.readPosition(in, echo);
+    auto failure = withFenHint(problem.loadPosition(in, echo), firstLineOf(file));
     if (!failure) failure = problem.checkPosition();
     if (failure) return failed(failure->message);
     Json comments = Json::array();
