@@ -17,8 +17,9 @@ function concat(parts) {
     return whole
 }
 
-// The lines of the file from byte `offset` on, the first numbered `number`: {number, text},
-// without their line ends. A last line without a line end counts; an empty file has none.
+// The lines of the file from byte `offset` on, the first numbered `number`: {number, text,
+// bytes}, without their line ends, `bytes` the line's length in the file. A last line without a
+// line end counts; an empty file has none.
 export async function* readLines(file, offset = 0, number = 1) {
     const decoder = new TextDecoder()
     let pending = []
@@ -27,13 +28,17 @@ export async function* readLines(file, offset = 0, number = 1) {
         let start = 0
         for (let end = bytes.indexOf(NEWLINE); end >= 0; end = bytes.indexOf(NEWLINE, start)) {
             pending.push(bytes.subarray(start, end))
-            yield {number: number++, text: decoder.decode(concat(pending))}
+            const line = concat(pending)
+            yield {number: number++, text: decoder.decode(line), bytes: line.length}
             pending = []
             start = end + 1
         }
         if (start < bytes.length) pending.push(bytes.slice(start))
     }
-    if (pending.length) yield {number, text: decoder.decode(concat(pending))}
+    if (pending.length) {
+        const line = concat(pending)
+        yield {number, text: decoder.decode(line), bytes: line.length}
+    }
 }
 
 export class LineIndex {

@@ -13,6 +13,10 @@ let opened = null
 // How often a collection being solved reports its progress, in milliseconds.
 const PROGRESS_INTERVAL = 100
 
+// The library's longest line of a collection (MaxFenLineLength): dvojtazka-solve reports a
+// longer one and reads no further, and so does a collection solved here.
+const MAX_LINE_BYTES = 1 << 20
+
 function binaryString(bytes) {
     let text = ""
     for (let i = 0; i < bytes.length; i += 0x8000) {
@@ -37,12 +41,13 @@ async function solveCollection(solver, id, file, options) {
     const parts = []
     const counts = {}
     let last = performance.now()
-    for await (const {number, text} of readLines(file)) {
+    for await (const {number, text, bytes} of readLines(file)) {
         const answer = JSON.parse(solver.solve(text, `${file.name}:${number}`, options))
         if (answer.skip) continue
         parts.push(answer.json + "\n")
         const key = answer.ok ? JSON.parse(answer.json).status : "error"
         counts[key] = (counts[key] || 0) + 1
+        if (bytes > MAX_LINE_BYTES) break
         const now = performance.now()
         if (now - last >= PROGRESS_INTERVAL) {
             last = now

@@ -477,6 +477,19 @@ describe("files", () => {
         await page.waitForSelector("#results:not([hidden])", WAIT)
         await page.click("#results")
         assert.equal((await downloaded(page, "set.jsonl")).toString("utf8"), records)
+        // A line too long to read ends the collection there, on the command line and here.
+        const cut = [...lines.slice(0, 4), epd("mt0007") + " c0 " + "x".repeat(1 << 20), epd("pop0004")]
+        writeWork("cut.epd", cut.join("\n") + "\n")
+        const cutRecords = runSolve(["--json", "cut.epd"]).stdout
+        // Two positions and the long line's error; the line after it is not read.
+        assert.equal(cutRecords.trim().split("\n").length, 3, cutRecords.slice(0, 2000))
+        await uploadFile(page, join(work, "cut.epd"))
+        await page.waitForFunction(() => document.getElementById("collection-name").textContent === "cut.epd" &&
+            /^of \d+$/.test(document.getElementById("line-count").textContent), WAIT)
+        await page.click("#solve-all")
+        await page.waitForSelector("#results:not([hidden])", WAIT)
+        await page.click("#results")
+        assert.equal((await downloaded(page, "cut.jsonl")).toString("utf8"), cutRecords)
         await page.close()
     })
 
