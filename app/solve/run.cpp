@@ -131,10 +131,15 @@ std::string sourceName(const std::string& source) {
     return (file == "-" ? "stdin" : fileStem(file)) + "-" + source.substr(colon + 1);
 }
 
-// The name of a position's exported file: its label, or else where it came from.
-std::string exportBaseName(const PositionRecord& record) {
-    return safeFileName(record.label.empty() ? sourceName(record.source) : record.label);
+}  // namespace
+
+ExportedFile exportedFile(const Problem& problem, const PositionRecord& record) {
+    const bool labelled = !record.label.empty();
+    return {safeFileName(labelled ? record.label : sourceName(record.source)),
+            toPositionFile(problem, problem.firstSide, labelled ? record.label : record.source)};
 }
+
+namespace {
 
 // The summary's count of the positions that --theme left out.
 constexpr const char* FilteredOut = "without the theme";
@@ -171,10 +176,9 @@ Solved solveItem(const WorkItem& item, const SolveCommand& command) {
                                  : textReport(problem, prepared.record, solution,
                                               {command.letters, command.diagram, options.rules}, shownThemes);
     if (!command.exportFolder.empty()) {
-        solved.exportName = exportBaseName(prepared.record);
-        solved.exportText =
-            toPositionFile(problem, problem.firstSide,
-                           prepared.record.label.empty() ? prepared.record.source : prepared.record.label);
+        ExportedFile file = exportedFile(problem, prepared.record);
+        solved.exportName = std::move(file.baseName);
+        solved.exportText = std::move(file.text);
     }
     return solved;
 }

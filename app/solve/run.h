@@ -22,6 +22,14 @@ struct PreparedInput {
 // solved by (the command's, or else those of its kind of input).
 PreparedInput prepareInput(const WorkItem& item, const SolveCommand& command);
 
+// The position file --export writes for a prepared input: its name (made safe, without ".txt")
+// and its text, which names the input by its label or else where it came from.
+struct ExportedFile {
+    std::string baseName;
+    std::string text;
+};
+ExportedFile exportedFile(const Problem& problem, const PositionRecord& record);
+
 // The first line of a file's first bytes, without a byte-order mark or line end.
 std::string firstLineOf(std::string_view bytes);
 // A position file's failure to be read, with a hint where the file's first line is FEN.
