@@ -225,6 +225,47 @@ test("readPositionFile reads a file as the programs do, byte-order mark and CRLF
     assert.equal(latin1.comments[0], "caf\uFFFD \uFFFD")
 })
 
+test("positionFile gives the file dvojtazka-solve --export writes, which reads back to the same FEN", () => {
+    // Labelled lines with castling rights and en-passant squares, and unlabelled ones named by
+    // their line; one label with bytes that are no file name.
+    const path = writeLines("export.epd", [
+        ...orthodoxLines, ...corpusLines.slice(0, 30), '4k3/8/3K4/8/8/8/8/2R5 w - - id "a/b: c*d";'])
+    const folder = join(work, "export")
+    const records = native(["--json", "--rules", "simple", "--export", folder, path]).split("\n")
+    const written = new Set(readdirSync(folder))
+    let noted = 0
+    sourcedLines(path).filter(({line}) => line !== "").forEach(({line, source}, i) => {
+        const record = JSON.parse(records[i])
+        const result = JSON.parse(solver.positionFile(line, source, ""))
+        assert.equal(result.ok, true, `${source}: ${result.error}`)
+        assert.ok(written.delete(result.name), `${source}: ${result.name}`)
+        assert.equal(result.text, readFileSync(join(folder, result.name), "latin1"), source)
+        assert.equal(result.note, record.rulesNote ?? "", source)
+        noted += result.note === "" ? 0 : 1
+        // The file holds the board and the side to move only, as the simple rules do.
+        const [placement, side] = record.fen.split(" ")
+        const read = JSON.parse(solver.readPositionFile(result.text, result.name))
+        assert.equal(read.fen, `${placement} ${side} - - 0 1`, source)
+    })
+    assert.equal(written.size, 0)
+    assert.ok(noted >= 3)
+
+    // A label given in place of the line's own is the one an EPD id would be.
+    const labelled = writeLines("labelled.epd", ['4k3/8/3K4/8/8/8/8/2R5 w - - id "Mate in two";'])
+    const labelledFolder = join(work, "labelled")
+    native(["--export", labelledFolder, labelled])
+    const relabelled = JSON.parse(solver.positionFile("4k3/8/3K4/8/8/8/8/2R5 w - - id \"old\";", "--fen", "Mate in two"))
+    assert.equal(relabelled.name, "Mate_in_two.txt")
+    assert.equal(relabelled.text, readFileSync(join(labelledFolder, "Mate_in_two.txt"), "latin1"))
+    assert.equal(JSON.parse(solver.positionFile("4k3/8/3K4/8/8/8/8/2R5 w - - 0 1", "--fen", "")).name, "fen.txt")
+
+    for (const line of ["kkkkkkkk/k7/8/8/8/8/8/K7 w - - 0 1", "4k3/8/8 w - - 0 1", "x".repeat((1 << 20) + 1)]) {
+        const solved = JSON.parse(solver.solve(line, "-:1", ""))
+        assert.deepEqual(JSON.parse(solver.positionFile(line, "-:1", "")), {ok: false, error: solved.error})
+    }
+    assert.deepEqual(JSON.parse(solver.positionFile("# comment", "-:1", "")), {ok: false, skip: true})
+})
+
 test("play makes castling, en passant and promotions, and names an illegal move", () => {
     const cases = [
         ["r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "orthodox", ["e1c1", "e8g8"],

@@ -180,6 +180,22 @@ std::string readPositionFile(const std::string& bytes, const std::string& name) 
                  {"label", std::filesystem::path(name).stem().string()}});
 }
 
+std::string positionFile(const std::string& line, const std::string& source, const std::string& label) {
+    if (isSkippedLine(line)) return skipped();
+    if (const auto tooLong = overlongLine(line)) return failed(*tooLong);
+    // Read under the rules a position file is solved by, which give the note on what they ignore.
+    SolveCommand command;
+    command.rules = RuleSet::Simple;
+    PreparedInput prepared = prepareInput({WorkItem::Kind::FenLine, source, line}, command);
+    if (!prepared.problem) return failed(prepared.error);
+    if (!label.empty()) prepared.record.label = label;
+    const ExportedFile file = exportedFile(*prepared.problem, prepared.record);
+    return dump({{"ok", true},
+                 {"name", file.baseName + ".txt"},
+                 {"text", file.text},
+                 {"note", prepared.record.rulesNote}});
+}
+
 std::string parseLine(const std::string& line) {
     if (isSkippedLine(line)) return skipped();
     if (const auto tooLong = overlongLine(line)) return failed(*tooLong);

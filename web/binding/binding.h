@@ -14,6 +14,11 @@ std::string solveLine(const std::string& line, const std::string& source, const 
 // programs read the file called `name`.
 std::string readPositionFile(const std::string& bytes, const std::string& name);
 
+// The position file dvojtazka-solve --export writes for a FEN or EPD line read from `source`,
+// labelled `label` when that is not empty (in place of the line's own label), with a note of what
+// the file cannot hold (castling rights, an en-passant square).
+std::string positionFile(const std::string& line, const std::string& source, const std::string& label);
+
 // Reads one FEN or EPD line without solving it.
 std::string parseLine(const std::string& line);
 

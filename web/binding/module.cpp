@@ -6,6 +6,7 @@
 EMSCRIPTEN_BINDINGS(dvojtazka) {
     emscripten::function("solve", &solveLine);
     emscripten::function("readPositionFile", &readPositionFile);
+    emscripten::function("positionFile", &positionFile);
     emscripten::function("parseLine", &parseLine);
     emscripten::function("play", &playMoves);
     emscripten::function("version", &versionText);

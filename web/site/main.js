@@ -39,6 +39,7 @@ class Page {
         this.options = {...DEFAULT_OPTIONS}
         this.label = ""
         this.note = ""
+        this.origin = {source: "--fen", label: ""}
         this.solver = new PositionSolver()
         this.toolsClient = null
         this.batch = null
@@ -114,11 +115,13 @@ class Page {
     // Every change of the position or the options comes here: the controls, the address (a
     // new history entry unless `push` is false) and a new solve.
     // `error`, when given, is shown instead of solving: the library's word on a line it refused;
-    // `answer` is the solution when the position has just been solved.
-    edit(position, {push = true, label = "", note = label, error = null, answer = null} = {}) {
+    // `answer` is the solution when the position has just been solved. `origin` is the input
+    // the position was read from, as dvojtazka-solve would name it, for its position file.
+    edit(position, {push = true, label = "", note = label, origin = {source: "--fen", label}, error = null, answer = null} = {}) {
         this.position = withValidRights(position)
         this.label = label
         this.note = note
+        this.origin = origin
         this.showPosition()
         this.updateAddress(push)
         if (error) {
@@ -151,6 +154,7 @@ class Page {
         $("en-passant-field").hidden = squares.length === 0
         $("fen").value = fenOf(this.position)
         $("label").textContent = this.note
+        $("save-note").hidden = true
         $("count").textContent = `${pieceCount(placement)}  #2`
     }
 
@@ -395,7 +399,10 @@ class Page {
         $("line-number").value = String(answer.number)
         const source = `${collection.file.name}:${answer.number}`
         if (answer.parsed.ok) {
-            this.edit(positionOfFen(answer.parsed.fen), {label: [source, answer.parsed.label].filter(Boolean).join("  ")})
+            this.edit(positionOfFen(answer.parsed.fen), {
+                label: [source, answer.parsed.label].filter(Boolean).join("  "),
+                origin: {source, label: answer.parsed.label},
+            })
         } else {
             this.showError(`${source}: ${answer.parsed.error}`)
         }
@@ -472,6 +479,17 @@ class Page {
         context.scale(scale, scale)
         context.drawImage(image, 0, 0)
         canvas.toBlob((png) => download(fileStem(this.label) + ".png", png), "image/png")
+    }
+
+    // The file dvojtazka-solve --export would write for the position, named as it would name it;
+    // what the file cannot hold (castling rights, en passant) is said beside the buttons.
+    async savePositionFile() {
+        const {source, label} = this.origin
+        const answer = await this.tools.request({op: "positionFile", line: fenOf(this.position), source, label})
+        const note = $("save-note")
+        note.textContent = answer.ok ? answer.note && `${answer.name}: ${answer.note}` : answer.error
+        note.hidden = note.textContent === ""
+        if (answer.ok) download(answer.name, new Blob([answer.text], {type: "text/plain"}))
     }
 
     // The browser may refuse the clipboard (no permission, no focus): the page says so.
@@ -553,6 +571,7 @@ class Page {
         $("copy-fen").onclick = () => this.copy(fenOf(this.position))
         $("save-fen").onclick = () =>
             download(fileStem(this.label) + ".fen", new Blob([fenOf(this.position) + "\n"], {type: "text/plain"}))
+        $("save-position-file").onclick = () => this.savePositionFile()
         $("save-svg").onclick = async () =>
             download(fileStem(this.label) + ".svg", new Blob([await this.diagram()], {type: "image/svg+xml"}))
         $("save-png").onclick = () => this.savePng()

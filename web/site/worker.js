@@ -66,6 +66,8 @@ async function answer(request) {
             return JSON.parse(solver.solve(request.line, request.source, JSON.stringify(request.options)))
         case "parseLine":
             return JSON.parse(solver.parseLine(request.line))
+        case "positionFile":
+            return JSON.parse(solver.positionFile(request.line, request.source, request.label))
         case "play":
             return JSON.parse(solver.play(request.fen, request.rules, JSON.stringify(request.moves)))
         case "readPositionFile": {

@@ -579,6 +579,41 @@ describe("output", () => {
     })
 })
 
+describe("position files", () => {
+    test("saves the file dvojtazka-solve --export writes, and says what the file cannot hold", async () => {
+        const lines = ['8/7B/2R5/4Nr1p/4kb1Q/8/1B6/4K2R w K - id "castling key";', corpusFen.get("pop0002")]
+        writeWork("export.epd", lines.join("\n") + "\n")
+        const run = runSolve(["--json", "--rules", "simple", "--export", "exported", "export.epd"])
+        assert.equal(run.status, 0, run.stderr)
+        const records = run.stdout.trim().split("\n").map((line) => JSON.parse(line))
+        const exported = (name, folder = "exported") => readFileSync(join(work, folder, name))
+        const page = await openPage()
+        const save = async (name, note) => {
+            await page.click("#save-position-file")
+            assert.deepEqual(await downloaded(page, name), exported(name, note.folder))
+            await page.waitForFunction((text) => {
+                const shown = document.getElementById("save-note")
+                return text === "" ? shown.hidden : !shown.hidden && shown.textContent === text
+            }, WAIT, note.text)
+        }
+        await uploadFile(page, join(work, "export.epd"))
+        await page.waitForFunction((fen) => document.getElementById("fen").value === fen, WAIT, records[0].fen)
+        assert.ok(records[0].rulesNote)
+        await save("castling_key.txt", {text: `castling_key.txt: ${records[0].rulesNote}`})
+        await page.click("#next")
+        await page.waitForFunction((fen) => document.getElementById("fen").value === fen, WAIT, records[1].fen)
+        assert.equal(records[1].rulesNote, undefined)
+        await save("export-2.txt", {text: ""})
+        // Once edited, the position is what a FEN line given alone would be.
+        const fen = corpusFen.get("mt0007")
+        assert.equal(runSolve(["--fen", fen, "--export", "exported-fen"]).status, 0)
+        await pasteFen(page, fen)
+        await page.waitForFunction((line) => document.getElementById("fen").value === line, WAIT, fen)
+        await save("fen.txt", {text: "", folder: "exported-fen"})
+        await page.close()
+    })
+})
+
 describe("responsiveness", () => {
     test("an edit during a long solve takes effect at once and the stale result never shows", async () => {
         const heavy = join(args.bench, "climbed_black_mates_5q_4b_vs_5q_4b.txt")
