@@ -97,4 +97,58 @@ TEST(WebBinding, GivesTheCommandsMessageForALineTooLong) {
               R"({"ok":false,"error":"line longer than 1048576 characters; the rest is not read"})");
 }
 
+// A collection's line handed over as its bytes is read byte for byte: the byte a message quotes
+// is the file's own, and the length limit counts bytes, not their UTF-8.
+TEST(WebBinding, ReadsCollectionLinesFromTheirBytes) {
+    const std::string quoted = "4k3/8/3K4/8/8/8/8/2R5 w - - c0 \"";
+    const std::string longest = quoted + std::string(MaxFenLineLength - quoted.size() - 2, '\xE9') + "\";";
+    const std::string tooLong = R"({"ok":false,"error":"line longer than 1048576 characters; the rest is not read"})";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string expected;
+    } cases[] = {
+        {"a stray byte", asCharacters("4k3/8/3K4/8/8/8/8/2R\xE9" "5 w - - 0 1"),
+         R"({"ok":false,"error":"placement: bad character \"\\xe9\" in rank 1"})"},
+        {"the longest line", asCharacters(longest),
+         R"({"ok":true,"fen":"4k3/8/3K4/8/8/8/8/2R5 w - - 0 1","label":"","castling":"-","enPassant":"-"})"},
+        {"a byte more", asCharacters(longest + " "), tooLong},
+        {"a character above 255", "4k3/8/3K4/8/8/8/8/2R5 w - - c0 \"\xC4\x80\";",
+         R"({"ok":false,"error":"the line's bytes must each be a character from 0 to 255"})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(parseLineBytes(c.bytes), c.expected);
+    }
+    EXPECT_EQ(solveLineBytes(asCharacters(longest + " "), "big.epd:1", ""),
+              R"({"ok":false,"error":"line longer than 1048576 characters; the rest is not read",)"
+              R"("json":"{\"source\":\"big.epd:1\",)"
+              R"(\"error\":\"line longer than 1048576 characters; the rest is not read\"}"})");
+}
+
+// The file --export writes, named as it names it: by the label, else by where the line came from.
+TEST(WebBinding, GivesThePositionFileOfALine) {
+    const auto written = [](const std::string& name, const std::string& comment) {
+        std::string text = comment + "\n" + board;
+        for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) text.replace(at, 1, "\\n");
+        return R"({"ok":true,"name":")" + name + R"(","text":")" + text + R"(","note":""})";
+    };
+    const struct {
+        const char* line;
+        const char* source;
+        const char* label;
+        std::string expected;
+    } cases[] = {
+        {"4k3/8/4K3/8/8/8/8/R7 w - - 0 1", "set.fen:3", "", written("set-3.txt", "; set.fen:3")},
+        {"4k3/8/4K3/8/8/8/8/R7 w - - id \"rook\";", "--fen", "", written("rook.txt", "; rook")},
+        {"4k3/8/4K3/8/8/8/8/R7 w - - id \"rook\";", "--fen", "Mate in 2", written("Mate_in_2.txt", "; Mate in 2")},
+        {"4k3/8/4K3/8/8/8/8/R7 w - -", "--fen", "", written("fen.txt", "; --fen")},
+        {"4k3/8/8 w - - 0 1", "--fen", "", R"({"ok":false,"error":"placement: 3 ranks, expected 8"})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(positionFile(c.line, c.source, c.label), c.expected);
+    }
+}
+
 }  // namespace

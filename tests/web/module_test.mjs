@@ -3,7 +3,7 @@
 //   node tests/web/module_test.mjs SITE_DIR DVOJTAZKA_SOLVE CORPUS_TSV
 // Exits 77 (skipped) when the site has not been built or the corpus is missing, except under CI.
 import assert from "node:assert/strict"
-import {execFileSync} from "node:child_process"
+import {execFileSync, spawnSync} from "node:child_process"
 import {existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} from "node:fs"
 import {tmpdir} from "node:os"
 import {basename, dirname, join, resolve} from "node:path"
@@ -223,6 +223,42 @@ test("readPositionFile reads a file as the programs do, byte-order mark and CRLF
         "indented,   inner  spaces   kept", "", "last"])
     const latin1 = JSON.parse(solver.readPositionFile(variants[2][1], "x.txt"))
     assert.equal(latin1.comments[0], "caf\uFFFD \uFFFD")
+})
+
+test("solveBytes and parseLineBytes read a line's bytes as the command does, UTF-8 or not", () => {
+    // A stray byte in a field the message quotes, in a label, in a cut sequence; each
+    // quoted byte must be the file's own, not the three of U+FFFD.
+    const path = writeLines("bytes.epd", [
+        "4k3/8/3K4/8/8/8/8/2R\xE95 w - - 0 1",
+        "4k3/8/3K4/8/8/8/8/2R5 \xFF - - 0 1",
+        "4k3/8/3K4/8/8/8/8/2R5 w \xC3\xA9 - 0 1",
+        '4k3/8/3K4/8/8/8/8/2R5 w - - id "caf\xE9 \xE2\x82x";',
+        '4k3/8/3K4/8/8/8/8/2R5 w - - id "ok"; c1 "a" \xC3',
+        "\xEF\xBB\xBF4k3/8/3K4/8/8/8/8/2R5 w - - 0 1",
+    ])
+    // The records are UTF-8, each byte that is not UTF-8 made into U+FFFD, as the module's are.
+    const run = spawnSync(solveProgram, ["--json", path], {encoding: "utf8"})
+    assert.equal(run.status, 1, run.stderr)
+    const jsons = run.stdout.split("\n")
+    let failed = 0
+    sourcedLines(path).filter(({line}) => line !== "").forEach(({line, source}, i) => {
+        const record = JSON.parse(jsons[i])
+        const solved = JSON.parse(solver.solveBytes(line, source, ""))
+        assert.equal(solved.json, jsons[i], source)
+        const parsed = JSON.parse(solver.parseLineBytes(line))
+        if (record.error) {
+            failed++
+            assert.equal(solved.error, record.error, source)
+            assert.deepEqual(parsed, {ok: false, error: record.error}, source)
+        } else {
+            assert.equal(parsed.label, record.label, source)
+        }
+    })
+    assert.ok(failed >= 4)
+    const notBytes = {ok: false, error: "the line's bytes must each be a character from 0 to 255"}
+    assert.deepEqual(JSON.parse(solver.solveBytes("4k3/8/3K4/8/8/8/8/2R5 w - - id \"\u0100\";", "-:1", "")), notBytes)
+    assert.deepEqual(JSON.parse(solver.parseLineBytes("\u20AC")), notBytes)
+    assert.deepEqual(JSON.parse(solver.solveBytes("# \xE9", "-:1", "")), {ok: false, skip: true})
 })
 
 test("positionFile gives the file dvojtazka-solve --export writes, which reads back to the same FEN", () => {

@@ -118,6 +118,25 @@ Json moveLinks(const std::string& text, const std::vector<WrittenMove>& written,
     return links;
 }
 
+// Bytes handed over as characters 0..255 of a string, which arrive here as its UTF-8: those from
+// 0x80 on as two bytes each. Nothing for a character above 255.
+std::optional<std::string> bytesOf(const std::string& characters) {
+    std::string bytes;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(characters[i]);
+        if (byte >= 0xC2 && byte <= 0xC3 && i + 1 < characters.size()) {
+            bytes += static_cast<char>(((byte & 0x03) << 6) | (static_cast<unsigned char>(characters[++i]) & 0x3F));
+        } else if (byte < 0x80) {
+            bytes += static_cast<char>(byte);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return bytes;
+}
+
+const char* const NotLineBytes = "the line's bytes must each be a character from 0 to 255";
+
 }  // namespace
 
 std::string solveLine(const std::string& line, const std::string& source, const std::string& options) {
@@ -152,23 +171,12 @@ std::string solveLine(const std::string& line, const std::string& source, const 
 }
 
 std::string readPositionFile(const std::string& bytes, const std::string& name) {
-    // Each byte of the file arrives as one character, so those from 0x80 on are two bytes of
-    // UTF-8 here.
-    std::string file;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte >= 0xC2 && byte <= 0xC3 && i + 1 < bytes.size()) {
-            file += static_cast<char>(((byte & 0x03) << 6) | (static_cast<unsigned char>(bytes[++i]) & 0x3F));
-        } else if (byte < 0x80) {
-            file += static_cast<char>(byte);
-        } else {
-            return failed("the file's bytes must each be a character from 0 to 255");
-        }
-    }
-    std::istringstream in(file);
+    const std::optional<std::string> file = bytesOf(bytes);
+    if (!file) return failed("the file's bytes must each be a character from 0 to 255");
+    std::istringstream in(*file);
     std::ostringstream echo;
     Problem problem;
-    auto failure = withFenHint(problem.loadPosition(in, echo), firstLineOf(file));
+    auto failure = withFenHint(problem.loadPosition(in, echo), firstLineOf(*file));
     if (!failure) failure = problem.checkPosition();
     if (failure) return failed(failure->message);
     Json comments = Json::array();
@@ -194,6 +202,16 @@ std::string positionFile(const std::string& line, const std::string& source, con
                  {"name", file.baseName + ".txt"},
                  {"text", file.text},
                  {"note", prepared.record.rulesNote}});
+}
+
+std::string solveLineBytes(const std::string& bytes, const std::string& source, const std::string& options) {
+    const std::optional<std::string> line = bytesOf(bytes);
+    return line ? solveLine(*line, source, options) : failed(NotLineBytes);
+}
+
+std::string parseLineBytes(const std::string& bytes) {
+    const std::optional<std::string> line = bytesOf(bytes);
+    return line ? parseLine(*line) : failed(NotLineBytes);
 }
 
 std::string parseLine(const std::string& line) {

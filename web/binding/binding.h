@@ -10,6 +10,12 @@
 // with the options of a JSON object ({"rules":"simple","tries":2,...}; "" for the defaults).
 std::string solveLine(const std::string& line, const std::string& source, const std::string& options);
 
+// solveLine and parseLine for a line of a collection given as its bytes, each a character 0..255
+// of a UTF-8 string as readPositionFile takes them, so that bytes that are not UTF-8 reach the
+// reader as they are in the file.
+std::string solveLineBytes(const std::string& bytes, const std::string& source, const std::string& options);
+std::string parseLineBytes(const std::string& bytes);
+
 // Reads a position file given as its bytes, each a character 0..255 of a UTF-8 string, as the
 // programs read the file called `name`.
 std::string readPositionFile(const std::string& bytes, const std::string& name);

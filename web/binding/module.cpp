@@ -8,6 +8,8 @@ EMSCRIPTEN_BINDINGS(dvojtazka) {
     emscripten::function("readPositionFile", &readPositionFile);
     emscripten::function("positionFile", &positionFile);
     emscripten::function("parseLine", &parseLine);
+    emscripten::function("solveBytes", &solveLineBytes);
+    emscripten::function("parseLineBytes", &parseLineBytes);
     emscripten::function("play", &playMoves);
     emscripten::function("version", &versionText);
 }

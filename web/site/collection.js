@@ -17,11 +17,20 @@ function concat(parts) {
     return whole
 }
 
-// The lines of the file from byte `offset` on, the first numbered `number`: {number, text,
-// bytes}, without their line ends, `bytes` the line's length in the file. A last line without a
-// line end counts; an empty file has none.
+// Bytes as a string of characters 0 to 255, the form in which the library takes a file's bytes.
+export function binaryString(bytes) {
+    let text = ""
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000))
+    }
+    return text
+}
+
+// The lines of the file from byte `offset` on, the first numbered `number`: {number, text},
+// without their line ends, each `text` the line's bytes as a binary string (bytes that are not
+// UTF-8 stay as they are, as dvojtazka-solve reads them). A last line without a line end counts;
+// an empty file has none.
 export async function* readLines(file, offset = 0, number = 1) {
-    const decoder = new TextDecoder()
     let pending = []
     for (let position = offset; position < file.size; position += CHUNK) {
         const bytes = new Uint8Array(await file.slice(position, position + CHUNK).arrayBuffer())
@@ -29,7 +38,7 @@ export async function* readLines(file, offset = 0, number = 1) {
         for (let end = bytes.indexOf(NEWLINE); end >= 0; end = bytes.indexOf(NEWLINE, start)) {
             pending.push(bytes.subarray(start, end))
             const line = concat(pending)
-            yield {number: number++, text: decoder.decode(line), bytes: line.length}
+            yield {number: number++, text: binaryString(line)}
             pending = []
             start = end + 1
         }
@@ -37,7 +46,7 @@ export async function* readLines(file, offset = 0, number = 1) {
     }
     if (pending.length) {
         const line = concat(pending)
-        yield {number, text: decoder.decode(line), bytes: line.length}
+        yield {number, text: binaryString(line)}
     }
 }
 

@@ -2,7 +2,7 @@
 // never waits on a solve. Each request is {id, op, ...}; each answer {id, result} or, for a
 // collection being solved, {id, progress} messages before it.
 
-import {LineIndex, readLines} from "./collection.js"
+import {LineIndex, binaryString, readLines} from "./collection.js"
 import createSolver from "./solver.js"
 
 const modulePromise = createSolver()
@@ -17,20 +17,12 @@ const PROGRESS_INTERVAL = 100
 // longer one and reads no further, and so does a collection solved here.
 const MAX_LINE_BYTES = 1 << 20
 
-function binaryString(bytes) {
-    let text = ""
-    for (let i = 0; i < bytes.length; i += 0x8000) {
-        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000))
-    }
-    return text
-}
-
 // The first line from `number` on, going in `step`'s direction, that is a position or an error
-// (not one that dvojtazka-solve skips), read with parseLine.
+// (not one that dvojtazka-solve skips), read with parseLineBytes.
 async function findPosition(solver, number, step) {
     const lines = step > 0 ? opened.index.linesFrom(number) : opened.index.linesBackFrom(number)
     for await (const line of lines) {
-        const parsed = JSON.parse(solver.parseLine(line.text))
+        const parsed = JSON.parse(solver.parseLineBytes(line.text))
         if (!parsed.skip) return {number: line.number, parsed}
     }
     return null
@@ -41,13 +33,13 @@ async function solveCollection(solver, id, file, options) {
     const parts = []
     const counts = {}
     let last = performance.now()
-    for await (const {number, text, bytes} of readLines(file)) {
-        const answer = JSON.parse(solver.solve(text, `${file.name}:${number}`, options))
+    for await (const {number, text} of readLines(file)) {
+        const answer = JSON.parse(solver.solveBytes(text, `${file.name}:${number}`, options))
         if (answer.skip) continue
         parts.push(answer.json + "\n")
         const key = answer.ok ? JSON.parse(answer.json).status : "error"
         counts[key] = (counts[key] || 0) + 1
-        if (bytes > MAX_LINE_BYTES) break
+        if (text.length > MAX_LINE_BYTES) break
         const now = performance.now()
         if (now - last >= PROGRESS_INTERVAL) {
             last = now

@@ -17,13 +17,16 @@ async function collect(lines, count = Infinity) {
 const texts = Array.from({length: 1000}, (_, i) => (i % 7 === 3 ? "" : i === 600 ? "x".repeat(3 << 20) : `line ${i + 1}`))
 
 describe("a collection", () => {
-    test("numbers its lines as the command line does, whatever the line ends", async () => {
+    test("numbers its lines as the command line does, whatever the line ends and bytes", async () => {
         const cases = [
             ["a\nb\n", ["a", "b"]],
             ["a\nb", ["a", "b"]],
             ["a\r\nb\r\n", ["a\r", "b\r"]],
             ["\n\n", ["", ""]],
             ["", []],
+            // Each byte is one character, UTF-8 or not.
+            [new Uint8Array([0x63, 0x61, 0x66, 0xE9, 0x0A, 0xFF]), ["caf\xE9", "\xFF"]],
+            ["caf\u00E9", ["caf\xC3\xA9"]],
         ]
         for (const [content, lines] of cases) {
             const file = new Blob([content])

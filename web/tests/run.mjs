@@ -445,8 +445,10 @@ describe("files", () => {
         const lines = [
             "# a few problems", epd("pop0004"), "", epd("mt0007"), epd("harvey0014"),
             "KKKKKKKK/K7/8/8/8/8/8/k7 w - -", epd("mt0010"), epd("mt0005"), "   ", corpusFen.get("pop0002"),
+            // Bytes that are not UTF-8, which the command quotes as they are in the file.
+            "4k3/8/3K4/8/8/8/8/2R\xE95 w - - 0 1", "4k3/8/3K4/8/8/8/8/2R5 \xFF - -", '4k3/8/3K4/8/8/8/8/2R5 w - - id "caf\xE9";',
         ]
-        writeWork("set.epd", lines.join("\n") + "\n")
+        writeWork("set.epd", Buffer.from(lines.join("\n") + "\n", "latin1"))
         const records = runSolve(["--json", "set.epd"]).stdout
         const bySource = new Map(records.trim().split("\n").map((line) => JSON.parse(line)).map((r) => [r.source, r]))
         const page = await openPage()
@@ -461,13 +463,14 @@ describe("files", () => {
                 await expectSolution(page, nativeFenText(record.fen))
             }
         }
-        await page.waitForFunction(() => document.getElementById("line-count").textContent === "of 10", WAIT)
+        await page.waitForFunction(() => document.getElementById("line-count").textContent === "of 13", WAIT)
         await at(2)
-        for (const number of [4, 5, 6, 7, 8, 10]) {
+        for (const number of [4, 5, 6, 7, 8, 10, 11, 12, 13]) {
             await page.click("#next")
             await at(number)
         }
-        for (const number of [8, 7]) {
+        assert.equal(await page.$eval("#label", (label) => label.textContent), `set.epd:13  ${bySource.get("set.epd:13").label}`)
+        for (const number of [12, 11, 10, 8, 7]) {
             await page.click("#previous")
             await at(number)
         }
