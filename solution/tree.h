@@ -114,7 +114,10 @@ private:
                 return 0;
             });
         }
-        if (options_.setPlay) solution.setPlay = variations(true);
+        // Set play is what Black could do if it were Black's move; with White in check it never is.
+        if (options_.setPlay)
+            solution.setPlay =
+                Rules::isInCheck(problem_, White) ? std::vector<Variation>() : variations(true);
         if (!solution.shortMates.empty()) {
             solution.status = SolutionStatus::Short;
         } else if (solution.solutions.size() == 1) {
