@@ -32,6 +32,7 @@ const struct {
     {{"--jobs", "0", "a.txt"}, ParsedCommand::Action::BadUsage, "not a valid number: 0"},
     {{"--pieces", "KDVS", "a.txt"}, ParsedCommand::Action::BadUsage, "five different capital letters"},
     {{"--pieces", "KKVSJ", "a.txt"}, ParsedCommand::Action::BadUsage, "five different capital letters"},
+    {{"--pieces", "KQRBP", "a.txt"}, ParsedCommand::Action::BadUsage, "other than P, got KQRBP"},
     {{"--export", "", "a.txt"}, ParsedCommand::Action::BadUsage, "--export needs a folder"},
     {{"--fen"}, ParsedCommand::Action::BadUsage, "--fen needs a position"},
 };
