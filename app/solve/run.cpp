@@ -50,8 +50,13 @@ Prepared prepare(const WorkItem& item, const SolveCommand& command) {
         }
         prepared.record.label = fileStem(item.source);
         prepared.record.rules = command.rules.value_or(RuleSet::Simple);
+        // The orthodox rules refuse what they refuse in a FEN line, so that the FEN shown reads back.
+        if (prepared.record.rules == RuleSet::Orthodox) prepared.error = backRankPawnError(*problem);
+        if (!prepared.error.empty()) return prepared;
     } else {
-        FenResult fen = parseFenLine(item.text);
+        prepared.record.rules = command.rules.value_or(RuleSet::Orthodox);
+        const bool ownRules = prepared.record.rules == RuleSet::Simple;
+        FenResult fen = parseFenLine(item.text, ownRules ? PawnRanks::Any : PawnRanks::Chess);
         if (!fen.position) {
             prepared.error = fen.error;
             return prepared;
@@ -59,8 +64,7 @@ Prepared prepare(const WorkItem& item, const SolveCommand& command) {
         placeOn(*fen.position, *problem);
         problem->firstSide = fen.position->side;
         prepared.record.label = fen.position->label;
-        prepared.record.rules = command.rules.value_or(RuleSet::Orthodox);
-        if (prepared.record.rules == RuleSet::Simple) prepared.record.rulesNote = rulesNote(*fen.position);
+        if (ownRules) prepared.record.rulesNote = rulesNote(*fen.position);
     }
     prepared.record.fen = toFen(*problem, problem->firstSide);
     prepared.problem = std::move(problem);
