@@ -95,6 +95,14 @@ std::vector<std::string> listPositionFiles() {
     return names;
 }
 
+bool terminalReadsC1Bytes() {
+#ifdef _WIN32
+    return false;
+#else
+    return true;
+#endif
+}
+
 bool standardErrorIsTerminal() {
 #ifdef _WIN32
     DWORD mode = 0;
