@@ -75,6 +75,24 @@ std::string shownText(std::string_view text, bool toTerminal) {
     return shown;
 }
 
+std::string shownInLine(std::string_view text, bool toTerminal) {
+    if (toTerminal) return shownText(text, true);
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (isControlCharacter(byte) && c != '\t') {
+            shown += "\\x";
+            shown += hex[byte >> 4];
+            shown += hex[byte & 0xf];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 ShownLinesBuffer::ShownLinesBuffer(std::streambuf* target, bool toTerminal)
     : target_(target), toTerminal_(toTerminal) {}
 

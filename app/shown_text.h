@@ -15,6 +15,11 @@
 // outputs rely on them.
 std::string shownText(std::string_view text, bool toTerminal);
 
+// Such text inside one line of a report (a label, a file name): on a terminal as shownText shows
+// it; to a file or a pipe each control character but the tab as \x and two hex digits (a line
+// end as \x0a), so that no input can start a line there that looks like the program's own.
+std::string shownInLine(std::string_view text, bool toTerminal);
+
 // Writes lines of such text to `target`: each line end passes, and the text between them is
 // shown as shownText shows it, a UTF-8 character judged whole when it comes in one write. It
 // keeps nothing back, so what goes through it and what goes to `target` directly stay in order.

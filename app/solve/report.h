@@ -19,6 +19,7 @@ struct TextLayout {
     PieceLetters letters;
     bool diagram = true;
     RuleSet rules = RuleSet::Simple;  // for playing the lines shown and their check marks
+    bool toTerminal = false;          // for shownInLine, which shows the source and the label
 };
 
 // The solution as problemists print it, ending with a blank line. `problem` holds the position

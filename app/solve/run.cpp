@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/shown_text.h"
 #include "app/solve/report.h"
 #include "batch/progress.h"
 #include "batch/runner.h"
@@ -103,12 +104,20 @@ std::string exportBaseName(const PositionRecord& record) {
     return base.substr(0, 100);
 }
 
-Solved solveItem(const WorkItem& item, const SolveCommand& command) {
+// A JSON line as a terminal shows it: the C0 controls are escaped already, DEL and the C1 ones
+// are not.
+std::string shownJson(std::string line, bool toTerminal) {
+    if (!toTerminal) return line;
+    line.pop_back();  // its line end
+    return shownText(line, true) + "\n";
+}
+
+Solved solveItem(const WorkItem& item, const SolveCommand& command, bool outToTerminal) {
     Solved solved;
     Prepared prepared = prepare(item, command);
     if (!prepared.problem) {
         solved.error = item.source + ": " + prepared.error;
-        if (command.json) solved.output = jsonError(item.source, prepared.error);
+        if (command.json) solved.output = shownJson(jsonError(item.source, prepared.error), outToTerminal);
         return solved;
     }
     Problem& problem = *prepared.problem;
@@ -116,9 +125,10 @@ Solved solveItem(const WorkItem& item, const SolveCommand& command) {
     options.rules = prepared.record.rules;
     const Solution solution = solveProblem(problem, options);
     solved.status = statusName(solution.status);
-    solved.output = command.json ? jsonReport(prepared.record, solution)
-                                 : textReport(problem, prepared.record, solution,
-                                              {command.letters, command.diagram, options.rules});
+    solved.output = command.json
+                        ? shownJson(jsonReport(prepared.record, solution), outToTerminal)
+                        : textReport(problem, prepared.record, solution,
+                                     {command.letters, command.diagram, options.rules, outToTerminal});
     if (!command.exportFolder.empty()) {
         solved.exportName = exportBaseName(prepared.record);
         solved.exportText =
@@ -187,7 +197,8 @@ private:
 }  // namespace
 
 int runSolveCommand(const SolveCommand& command, std::istream& in, std::ostream& out, std::ostream& err,
-                    bool showProgress) {
+                    Terminals terminals) {
+    const bool showProgress = terminals.err;
     InputSequence inputs(command.inputs, in);
     Summary summary({"sound", "cooked", "short", "unsolved", "holds", "fails"});
     Exporter exporter(command.exportFolder);
@@ -197,7 +208,7 @@ int runSolveCommand(const SolveCommand& command, std::istream& in, std::ostream&
     const auto consume = [&](Solved solved) {
         if (!solved.error.empty() && !command.json) {
             progress.clear();
-            err << solved.error << "\n";
+            err << shownInLine(solved.error, terminals.err) << "\n";
         }
         out << solved.output;
         if (solved.status.empty()) {
@@ -210,14 +221,14 @@ int runSolveCommand(const SolveCommand& command, std::istream& in, std::ostream&
             const std::string error = exporter.write(solved.exportName, solved.exportText);
             if (!error.empty()) {
                 progress.clear();
-                err << error << "\n";
+                err << shownInLine(error, terminals.err) << "\n";
                 anyFailed = true;
             }
         }
     };
-    const double seconds =
-        runInOrder([&] { return inputs.next(); }, [&](WorkItem item) { return solveItem(item, command); },
-                   consume, [&](const Progress& state) { progress.update(state); }, {command.jobs, 0});
+    const double seconds = runInOrder(
+        [&] { return inputs.next(); }, [&](WorkItem item) { return solveItem(item, command, terminals.out); },
+        consume, [&](const Progress& state) { progress.update(state); }, {command.jobs, 0});
     out.flush();
     progress.clear();
     err << summary.line(seconds) << "\n";

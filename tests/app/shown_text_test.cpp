@@ -80,3 +80,13 @@ TEST(ShownText, LinesKeepTheirLineEnds) {
     EXPECT_EQ(throughShownLines("\x1b", true), "?!");
     EXPECT_EQ(throughShownLines("\xc4\x8d\x9b\n\xc2\x9b", true), "\xc4\x8d?\n?!");
 }
+
+// Names inside a report line: the terminal's form, or else every control character but the tab
+// spelled out, so that none can end the line.
+TEST(ShownText, InLineTextNeverEndsTheLine) {
+    const std::string name = "a\nstatus: sound\r\x1b[2J\tb\x7f\x9b\xc3\xa9"s;
+    EXPECT_EQ(shownInLine(name, true), "a?status: sound??[2J\tb??\xc3\xa9");
+    EXPECT_EQ(shownInLine(name, false), "a\\x0astatus: sound\\x0d\\x1b[2J\tb\\x7f\x9b\xc3\xa9");
+    EXPECT_EQ(shownInLine("\0"s, false), "\\x00");
+    EXPECT_EQ(shownInLine(harmlessBytes(), false), harmlessBytes());
+}

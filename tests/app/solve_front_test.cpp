@@ -85,7 +85,7 @@ TEST(SolveExport, WritesEachPositionAsAPositionFile) {
     std::istringstream in(lines);
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(runSolveCommand(parsed.command, in, out, err, false), 0) << err.str();
+    EXPECT_EQ(runSolveCommand(parsed.command, in, out, err, {}), 0) << err.str();
 
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(exportFolder)) {
@@ -99,7 +99,7 @@ TEST(SolveExport, WritesEachPositionAsAPositionFile) {
     ParsedCommand again = parseCommandLine({"--json", "--rules", "orthodox", exportFolder});
     std::istringstream none;
     std::ostringstream reread;
-    EXPECT_EQ(runSolveCommand(again.command, none, reread, err, false), 0) << err.str();
+    EXPECT_EQ(runSolveCommand(again.command, none, reread, err, {}), 0) << err.str();
     const auto withoutNames = [](const std::string& report) {
         std::vector<std::string> kept;
         std::istringstream records(report);
@@ -125,7 +125,7 @@ TEST(SolveErrors, NamesTheLineAndGoesOn) {
     std::istringstream in(lines);
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(runSolveCommand(parsed.command, in, out, err, false), 1);
+    EXPECT_EQ(runSolveCommand(parsed.command, in, out, err, {}), 1);
     EXPECT_EQ(out.str().rfind("-:3\n4k3/8/3K4/8/8/8/8/2R5 w - - 0 1\nWhite to move\n1.Rf1! zugzwang\n", 0),
               0u)
         << out.str();
@@ -136,6 +136,50 @@ TEST(SolveErrors, NamesTheLineAndGoesOn) {
         "positions 4, sound 1, cooked 0, short 0, unsolved 0, holds 0, fails 0, "
         "errors 3, ";
     EXPECT_EQ(err.str().substr(0, expectedErrors.size()), expectedErrors);
+}
+
+// Names and labels come from outside: a terminal sees their control characters as '?', a file or
+// a pipe sees them spelled out, and neither can be made to start a line that looks like a report's.
+TEST(SolveOutput, KeepsNamesAndLabelsOnTheirLine) {
+    const TempFolder folder;
+    const std::string faked =
+        folder.write("a\nstatus: sound, verdict: mate\n.fen",
+                     "4k3/8/3K4/8/8/8/8/2R5 w - - id \"\x1b[2J\x1b[31mEVIL\x7f\xc2\x9b\";\n");
+    const std::string broken = folder.write("b\x1b[31m\r.fen", "x\n");
+    const struct {
+        Terminals terminals;
+        std::string header;
+        std::string errorLine;
+    } cases[] = {
+        {{},
+         folder.path("a\\x0astatus: sound, verdict: mate\\x0a.fen:1  \\x1b[2J\\x1b[31mEVIL\\x7f\xc2\x9b\n"),
+         folder.path("b\\x1b[31m\\x0d.fen:1: placement: ")},
+        {{true, true},
+         folder.path("a?status: sound, verdict: mate?.fen:1  ?[2J?[31mEVIL??\n"),
+         folder.path("b?[31m?.fen:1: placement: ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.terminals.out);
+        ParsedCommand parsed = parseCommandLine({"--no-diagram", faked, broken});
+        std::istringstream in;
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(runSolveCommand(parsed.command, in, out, err, c.terminals), 1);
+        EXPECT_EQ(out.str().substr(0, c.header.size()), c.header);
+        EXPECT_EQ(err.str().substr(0, c.errorLine.size()), c.errorLine);
+        std::size_t statusLines = 0;
+        for (std::size_t at = 0; (at = out.str().find("\nstatus: ", at)) != std::string::npos; ++at)
+            ++statusLines;
+        EXPECT_EQ(statusLines, 1u) << out.str();
+    }
+
+    // JSON escapes the C0 controls itself; on a terminal DEL and the C1 controls go too.
+    ParsedCommand json = parseCommandLine({"--json", faked});
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runSolveCommand(json.command, in, out, err, {true, true}), 0);
+    EXPECT_NE(out.str().find(R"("label":"\u001b[2J\u001b[31mEVIL??")"), std::string::npos) << out.str();
 }
 
 }  // namespace

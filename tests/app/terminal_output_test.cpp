@@ -61,3 +61,26 @@ TEST(TerminalOutput, ShowsControlCharactersOfCommentsAndNamesAsQuestionMarks) {
         menu;
     EXPECT_EQ(readFile(folder.path("output")), asOnTerminal(expected));
 }
+
+// dvojtazka-solve on a pseudo-terminal: a file name and an EPD label that would clear the screen
+// or drive it with a C1 control show them as '?' in the report's first line.
+TEST(TerminalOutput, SolveShowsControlCharactersOfNamesAndLabelsAsQuestionMarks) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script command";
+    TempFolder folder;
+    folder.write("e\x1b[2J.fen",
+                 "4k3/8/3K4/8/8/8/8/2R5 w - - id \"\x9b"
+                 "31mEVIL\r\";\n");
+    const std::string command = "cd '" + folder.path("") +
+                                "' && script -qec '" SOLVE_PROGRAM_PATH
+                                " --no-diagram *.fen 2>errors' /dev/null </dev/null >output 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(folder.path("output"));
+    const std::string expected =
+        "e?[2J.fen:1  ?31mEVIL?\n"
+        "4k3/8/3K4/8/8/8/8/2R5 w - - 0 1\n"
+        "White to move\n"
+        "1.Rf1! zugzwang\n"
+        "    1...Kd8 2.Rf8#\n"
+        "1.Rc8+? Kf7!\n"
+        "status: sound, verdict: mate\n\n";
+    EXPECT_EQ(readFile(folder.path("output")), asOnTerminal(expected));
+}
