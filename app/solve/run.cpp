@@ -166,19 +166,26 @@ private:
     std::set<std::string> used_;
 };
 
-// The progress line on standard error, rewritten in place; cleared before any other line.
+// The progress line on standard error, rewritten in place; cleared before any other line, and
+// shown again once that is written, so that it stays below the last one.
 class ProgressLine {
 public:
     ProgressLine(std::ostream& err, bool enabled, std::optional<std::size_t> total)
         : err_(err), enabled_(enabled), total_(total) {}
 
+    // After each result: the line again if it was cleared for that result's lines, and a new
+    // one when one is due.
     void update(const Progress& progress) {
-        if (!enabled_ || !pacer_.due(progress)) return;
-        const std::string line = progressLine(progress, total_);
-        err_ << '\r' << line;
-        if (line.size() < shownLength_) err_ << std::string(shownLength_ - line.size(), ' ');
+        if (!enabled_) return;
+        if (!pacer_.due(progress)) {
+            restore();
+            return;
+        }
+        line_ = progressLine(progress, total_);
+        err_ << '\r' << line_;
+        if (line_.size() < shownLength_) err_ << std::string(shownLength_ - line_.size(), ' ');
         err_ << std::flush;
-        shownLength_ = std::max(shownLength_, line.size());
+        shownLength_ = std::max(shownLength_, line_.size());
     }
 
     void clear() {
@@ -187,11 +194,18 @@ public:
     }
 
 private:
+    void restore() {
+        if (shownLength_ > 0 || line_.empty()) return;
+        err_ << line_ << std::flush;
+        shownLength_ = line_.size();
+    }
+
     std::ostream& err_;
     bool enabled_;
     std::optional<std::size_t> total_;
     ProgressPacer pacer_;
-    std::size_t shownLength_ = 0;
+    std::string line_;             // the last one written, empty before the first
+    std::size_t shownLength_ = 0;  // the columns it takes on the screen now: 0 when it is clear
 };
 
 }  // namespace
@@ -210,7 +224,10 @@ int runSolveCommand(const SolveCommand& command, std::istream& in, std::ostream&
             progress.clear();
             err << shownInLine(solved.error, terminals.err) << "\n";
         }
+        // Standard output on a terminal is most likely the one the progress line is on.
+        if (terminals.out) progress.clear();
         out << solved.output;
+        if (terminals.out) out << std::flush;
         if (solved.status.empty()) {
             summary.countError();
             anyFailed = true;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/solve/command_line.h"
@@ -180,6 +182,79 @@ TEST(SolveOutput, KeepsNamesAndLabelsOnTheirLine) {
     std::ostringstream err;
     EXPECT_EQ(runSolveCommand(json.command, in, out, err, {true, true}), 0);
     EXPECT_NE(out.str().find(R"("label":"\u001b[2J\u001b[31mEVIL??")"), std::string::npos) << out.str();
+}
+
+// Gives its first part at once and the rest after a pause, long enough for a progress line.
+class PausingInput : public std::streambuf {
+public:
+    PausingInput(std::string first, std::string rest) : parts_{std::move(first), std::move(rest)} {}
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        if (next_ == parts_.size()) return traits_type::eof();
+        if (next_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        std::string& part = parts_[next_++];
+        setg(part.data(), part.data(), part.data() + part.size());
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    std::vector<std::string> parts_;
+    std::size_t next_ = 0;
+};
+
+// The lines a terminal shows for `text`: a carriage return goes back to the start of the line,
+// and what follows overwrites it; blanks at the ends of lines cannot be seen.
+std::vector<std::string> screenLines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    std::size_t column = 0;
+    for (const char c : text) {
+        if (c == '\n') {
+            lines.emplace_back();
+            column = 0;
+        } else if (c == '\r') {
+            column = 0;
+        } else {
+            std::string& line = lines.back();
+            if (column < line.size()) {
+                line[column] = c;
+            } else {
+                line += c;
+            }
+            ++column;
+        }
+    }
+    for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+    return lines;
+}
+
+// With both streams on one terminal, the progress line is cleared before every report and shown
+// again below it, never glued onto a report line.
+TEST(SolveOutput, KeepsTheProgressLineApartFromReports) {
+    const std::string line = "4k3/8/3K4/8/8/8/8/2R5 w\n";
+    ParsedCommand parsed = parseCommandLine({"--no-diagram", "--jobs", "1", "-"});
+    ASSERT_EQ(parsed.action, ParsedCommand::Action::Solve);
+
+    std::istringstream plainIn(line + line + line + line);
+    std::ostringstream plainOut;
+    std::ostringstream plainErr;
+    ASSERT_EQ(runSolveCommand(parsed.command, plainIn, plainOut, plainErr, {}), 0);
+
+    PausingInput pausing(line, line + line + line);
+    std::istream in(&pausing);
+    std::ostringstream terminal;
+    ASSERT_EQ(runSolveCommand(parsed.command, in, terminal, terminal, {true, true}), 0);
+    ASSERT_NE(terminal.str().find("positions/s"), std::string::npos) << "no progress line was shown";
+
+    std::vector<std::string> expected = screenLines(plainOut.str());
+    expected.back() = "positions 4, sound 4,";  // the summary, up to its time
+    std::vector<std::string> shown = screenLines(terminal.str());
+    ASSERT_EQ(shown.size(), expected.size() + 1) << terminal.str();
+    EXPECT_EQ(shown.back(), "");
+    shown.pop_back();
+    shown.back() = shown.back().substr(0, expected.back().size());
+    EXPECT_EQ(shown, expected);
 }
 
 }  // namespace
