@@ -95,7 +95,7 @@ std::vector<std::string> listPositionFiles() {
     return names;
 }
 
-bool terminalReadsC1Bytes() {
+bool terminalReadsC1Controls() {
 #ifdef _WIN32
     return false;
 #else

@@ -40,7 +40,7 @@ std::size_t utf8Length(std::string_view text) {
 
 // Appends `text` as it is shown on a terminal, line ends kept when `keepLineEnds`.
 void appendShown(std::string_view text, bool keepLineEnds, std::string& out) {
-    const bool loneC1Controls = terminalReadsC1Bytes();
+    const bool c1Controls = terminalReadsC1Controls();
     std::size_t i = 0;
     while (i < text.size()) {
         const auto byte = static_cast<unsigned char>(text[i]);
@@ -53,9 +53,10 @@ void appendShown(std::string_view text, bool keepLineEnds, std::string& out) {
         const std::size_t length = utf8Length(text.substr(i));
         if (length == 0) {
             // A byte outside UTF-8: a character of some code page, or a C1 control.
-            out += loneC1Controls && byte <= 0x9f ? '?' : text[i];
+            out += c1Controls && byte <= 0x9f ? '?' : text[i];
             ++i;
-        } else if (length == 2 && byte == 0xc2 && static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
+        } else if (c1Controls && length == 2 && byte == 0xc2 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
             out += '?';  // U+0080 to U+009F: the C1 controls, in UTF-8
             i += 2;
         } else {

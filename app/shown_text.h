@@ -7,12 +7,11 @@
 // Text that comes from outside the program (the comments of a position file, the names in the
 // folder) as it is written out. On a terminal (a console on Windows) each control character but
 // the tab is shown as '?', as listing tools do, so that no escape sequence, carriage return or
-// line end from a file can clear the screen, move the cursor or fake a line of output. The C1
-// controls count too: U+0080 to U+009F written in UTF-8 everywhere, and a single byte from 0x80
-// to 0x9F outside UTF-8 where a terminal may read it as one (terminalReadsC1Bytes: 0x9B is an
-// 8-bit ESC [). Other bytes from 0x80 up are left alone, since they make up the characters of
-// UTF-8 or of a code page. To a file or a pipe the bytes go as they are: scripts and stored
-// outputs rely on them.
+// line end from a file can clear the screen, move the cursor or fake a line of output. So are the
+// C1 controls where terminals read them (terminalReadsC1Controls): a byte from 0x80 to 0x9F that
+// is not part of UTF-8, and U+0080 to U+009F written in UTF-8. Other bytes from 0x80 up are left
+// alone, since they make up the characters of UTF-8 or of a code page. To a file or a pipe the
+// bytes go as they are: scripts and stored outputs rely on them.
 std::string shownText(std::string_view text, bool toTerminal);
 
 // Such text inside one line of a report (a label, a file name): on a terminal as shownText shows
