@@ -112,6 +112,17 @@ std::string shownJson(std::string line, bool toTerminal) {
     return shownText(line, true) + "\n";
 }
 
+// The summary's count of the positions that --theme left out.
+constexpr const char* FilteredOut = "without the theme";
+
+// Whether the themes found include every kind asked for.
+bool showsThemes(const std::vector<Theme>& found, const std::vector<ThemeKind>& wanted) {
+    return std::all_of(wanted.begin(), wanted.end(), [&](ThemeKind kind) {
+        return std::any_of(found.begin(), found.end(),
+                           [&](const Theme& theme) { return theme.kind == kind; });
+    });
+}
+
 Solved solveItem(const WorkItem& item, const SolveCommand& command, bool outToTerminal) {
     Solved solved;
     Prepared prepared = prepare(item, command);
@@ -124,11 +135,19 @@ Solved solveItem(const WorkItem& item, const SolveCommand& command, bool outToTe
     SolveOptions options = command.solve;
     options.rules = prepared.record.rules;
     const Solution solution = solveProblem(problem, options);
+    std::optional<ThemeReport> themes;
+    if (command.themes) themes = themeReport(solution);
+    if (themes && !showsThemes(themes->themes, command.themeFilter)) {
+        solved.status = FilteredOut;
+        return solved;
+    }
+    const ThemeReport* shownThemes = themes ? &*themes : nullptr;
     solved.status = statusName(solution.status);
-    solved.output = command.json
-                        ? shownJson(jsonReport(prepared.record, solution), outToTerminal)
-                        : textReport(problem, prepared.record, solution,
-                                     {command.letters, command.diagram, options.rules, outToTerminal});
+    solved.output =
+        command.json
+            ? shownJson(jsonReport(prepared.record, solution, shownThemes), outToTerminal)
+            : textReport(problem, prepared.record, solution,
+                         {command.letters, command.diagram, options.rules, outToTerminal}, shownThemes);
     if (!command.exportFolder.empty()) {
         solved.exportName = exportBaseName(prepared.record);
         solved.exportText =
@@ -214,7 +233,9 @@ int runSolveCommand(const SolveCommand& command, std::istream& in, std::ostream&
                     Terminals terminals) {
     const bool showProgress = terminals.err;
     InputSequence inputs(command.inputs, in);
-    Summary summary({"sound", "cooked", "short", "unsolved", "holds", "fails"});
+    std::vector<std::string> statuses{"sound", "cooked", "short", "unsolved", "holds", "fails"};
+    if (!command.themeFilter.empty()) statuses.push_back(FilteredOut);
+    Summary summary(std::move(statuses));
     Exporter exporter(command.exportFolder);
     // Counting goes through the inputs once more, worth it only for a line that shows the total.
     ProgressLine progress(err, showProgress, showProgress ? countWorkItems(command.inputs) : std::nullopt);
