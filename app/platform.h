@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 // The names of the current folder's entries that match "*.txt", of any kind, in sorted order so
@@ -24,3 +26,7 @@ bool standardErrorIsTerminal();
 // UTF-8 (65001) a stray one U+FFFD, and it takes C1 controls only once an escape sequence has
 // asked for them (DECAC1), which the ESC shown as '?' never does.
 bool terminalReadsC1Controls();
+
+// Creates `path` and writes `content` into it, never replacing a file that exists (the error is
+// then std::errc::file_exists). A file that could not be written whole is removed again.
+std::error_code writeNewFile(const std::string& path, std::string_view content);

@@ -43,6 +43,10 @@ FenResult parseFenLine(std::string_view line, PawnRanks pawnRanks = PawnRanks::C
 // "placement: pawn on rank 8" (or 1) when a pawn stands where chess has none, else empty.
 std::string backRankPawnError(const Problem& problem);
 
+// Whether the line starts with a valid placement field, as a FEN or EPD line does and a line of
+// a position file never can: a hint for a file read in the wrong format.
+bool looksLikeFen(std::string_view line);
+
 // The castling rights and the en-passant square the line gives.
 OrthodoxState orthodoxStateOf(const FenPosition& position);
 
