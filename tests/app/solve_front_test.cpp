@@ -485,6 +485,22 @@ TEST(SolveOutput, KeepsNamesAndLabelsOnTheirLine) {
     EXPECT_NE(out.str().find(R"("label":"\u001b[2J\u001b[31mEVIL??")"), std::string::npos) << out.str();
 }
 
+// The export folder is named on standard error as every other name is.
+TEST(SolveOutput, KeepsTheExportFolderOnItsLine) {
+    const TempFolder folder;
+    const std::string notAFolder = folder.write("out\x1b[2J\n", "a file\n");
+    for (const bool terminal : {false, true}) {
+        SCOPED_TRACE(terminal);
+        ParsedCommand parsed = parseCommandLine({"--export", notAFolder, "--fen", "4k3/8/3K4/8/8/8/8/2R5 w"});
+        std::istringstream in;
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(runSolveCommand(parsed.command, in, out, err, {false, terminal}), 1);
+        const std::string shown = folder.path(terminal ? "out?[2J?" : "out\\x1b[2J\\x0a");
+        EXPECT_EQ(err.str().substr(0, shown.size() + 15), shown + ": not exported:") << err.str();
+    }
+}
+
 // Gives its first part at once and the rest after a pause, long enough for a progress line.
 class PausingInput : public std::streambuf {
 public:
