@@ -138,12 +138,17 @@ std::string exportBaseName(const PositionRecord& record) {
     return safeFileName(record.label.empty() ? sourceName(record.source) : record.label);
 }
 
-// A JSON line as a terminal shows it: the C0 controls are escaped already, DEL and the C1 ones
+// JSON lines as a terminal shows them: the C0 controls are escaped already, DEL and the C1 ones
 // are not.
-std::string shownJson(std::string line, bool toTerminal) {
-    if (!toTerminal) return line;
-    line.pop_back();  // its line end
-    return shownText(line, true) + "\n";
+std::string shownJson(std::string_view lines) {
+    std::string shown;
+    for (std::size_t start = 0; start < lines.size();) {
+        const std::size_t end = std::min(lines.find('\n', start), lines.size());
+        shown += shownText(lines.substr(start, end - start), true);
+        if (end < lines.size()) shown += '\n';
+        start = end + 1;
+    }
+    return shown;
 }
 
 // The summary's count of the positions that --theme left out.
@@ -162,7 +167,7 @@ Solved solveItem(const WorkItem& item, const SolveCommand& command, bool outToTe
     Prepared prepared = prepare(item, command);
     if (!prepared.problem) {
         solved.error = item.source + ": " + prepared.error;
-        if (command.json) solved.output = shownJson(jsonError(item.source, prepared.error), outToTerminal);
+        if (command.json) solved.output = jsonError(item.source, prepared.error);
         return solved;
     }
     Problem& problem = *prepared.problem;
@@ -179,7 +184,7 @@ Solved solveItem(const WorkItem& item, const SolveCommand& command, bool outToTe
     solved.status = statusName(solution.status);
     solved.output =
         command.json
-            ? shownJson(jsonReport(prepared.record, solution, shownThemes), outToTerminal)
+            ? jsonReport(prepared.record, solution, shownThemes)
             : textReport(problem, prepared.record, solution,
                          {command.letters, command.diagram, options.rules, outToTerminal}, shownThemes);
     if (!command.exportFolder.empty()) {
@@ -328,9 +333,10 @@ int runSolveCommand(const SolveCommand& command, std::istream& in, std::ostream&
     ExportErrors exportErrors(err, command.json, terminals.err);
     // Standard output on a terminal is most likely the one the progress line is on.
     const auto writeReport = [&](const std::string& text) {
-        if (terminals.out) progress.clear();
-        output.write(text);
-        if (terminals.out) output.flush();
+        if (!terminals.out) return output.write(text);
+        progress.clear();
+        output.write(command.json ? shownJson(text) : text);
+        output.flush();
     };
     const auto consume = [&](Solved solved) {
         if (solved.status.empty()) {

@@ -483,6 +483,11 @@ TEST(SolveOutput, KeepsNamesAndLabelsOnTheirLine) {
     std::ostringstream err;
     EXPECT_EQ(runSolveCommand(json.command, in, out, err, {true, true}), 0);
     EXPECT_NE(out.str().find(R"("label":"\u001b[2J\u001b[31mEVIL??")"), std::string::npos) << out.str();
+    // A position the theme filter leaves out has no line at all.
+    ParsedCommand filtered = parseCommandLine({"--json", "--theme", "zagoruiko", faked});
+    std::ostringstream none;
+    EXPECT_EQ(runSolveCommand(filtered.command, in, none, err, {true, true}), 0);
+    EXPECT_EQ(none.str(), "");
 }
 
 // The export folder is named on standard error as every other name is.
