@@ -317,18 +317,13 @@ std::string countError(const std::array<int, CellCount>& cells, const Failure& f
 }
 
 // What the program's rules need of a position beyond its syntax.
-std::string checkBoard(const FenPosition& position) {
-    for (const int row : {0, BoardSize - 1}) {
-        for (int col = 0; col < BoardSize; ++col) {
-            const int code = cellOf(position.cells, row, col);
-            if (code != Empty && pieceType(code) == Pawn) {
-                return "placement: pawn on rank " + std::to_string(BoardSize - row);
-            }
-        }
-    }
-    if (const auto failure = checkCounts(position.cells)) return countError(position.cells, *failure);
+std::string checkBoard(const FenPosition& position, PawnRanks pawnRanks) {
     Problem problem;
     placeOn(position, problem);
+    if (pawnRanks == PawnRanks::Chess) {
+        if (auto error = backRankPawnError(problem); !error.empty()) return error;
+    }
+    if (const auto failure = checkCounts(position.cells)) return countError(position.cells, *failure);
     const int waiting = opponent(position.side);
     if (problem.isInCheck(waiting)) {
         return std::string("placement: ") + colourName(waiting) + " is in check with " +
@@ -369,7 +364,19 @@ FenResult failed(std::string error) { return FenResult{std::nullopt, std::move(e
 
 }  // namespace
 
-FenResult parseFenLine(std::string_view line) {
+std::string backRankPawnError(const Problem& problem) {
+    for (const int row : {0, BoardSize - 1}) {
+        for (int col = 0; col < BoardSize; ++col) {
+            const int code = problem.cell(row, col);
+            if (code != Empty && pieceType(code) == Pawn) {
+                return "placement: pawn on rank " + std::to_string(BoardSize - row);
+            }
+        }
+    }
+    return {};
+}
+
+FenResult parseFenLine(std::string_view line, PawnRanks pawnRanks) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     Cursor cursor(line);
     FenPosition position;
@@ -387,7 +394,7 @@ FenResult parseFenLine(std::string_view line) {
     }
     if (auto error = readCounters(cursor, position); !error.empty()) return failed(error);
     if (auto error = readOperations(cursor, position.label); !error.empty()) return failed(error);
-    if (auto error = checkBoard(position); !error.empty()) return failed(error);
+    if (auto error = checkBoard(position, pawnRanks); !error.empty()) return failed(error);
     if (auto error = checkRights(position); !error.empty()) return failed(error);
     return FenResult{std::move(position), {}};
 }

@@ -16,7 +16,7 @@ struct PieceLetters {
 };
 
 // English KQRBN by default; "KDVSJ" gives Czech, "KDTLS" German. Five distinct upper-case ASCII
-// letters, or nothing.
+// letters other than P, or nothing.
 std::optional<PieceLetters> parsePieceLetters(std::string_view text);
 
 // "e4" for row 4, column 4: file 'a' + col, rank '8' - row.
