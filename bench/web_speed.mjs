@@ -54,14 +54,30 @@ const browser = await puppeteer.launch({executablePath: args.chromium, headless:
 
 // --- the page from its address to its first solution, and what it loads on the way ---
 const loads = []
+// The same in the page's own clock, from the start of its navigation: the first solution, and
+// the page's scripts run (DOMContentLoaded); the rest of a load is the browser opening the tab.
+const inPage = []
+const scriptsRun = []
 for (let i = 0; i < 5; ++i) {
     const fresh = await browser.createBrowserContext()  // nothing cached
     const tab = await fresh.newPage()
+    await tab.evaluateOnNewDocument(() => {
+        document.addEventListener("DOMContentLoaded", () => {
+            const solution = document.getElementById("solution")
+            new MutationObserver(() => {
+                if (solution.dataset.state === "solved" && !window.firstSolved) window.firstSolved = performance.now()
+            }).observe(solution, {attributes: true, attributeFilter: ["data-state"]})
+        })
+    })
     server.requested.length = 0
     const start = performance.now()
     await tab.goto(`${server.origin}/`)
     await tab.waitForSelector('#solution[data-state="solved"]', {timeout: 30000})
     loads.push(performance.now() - start)
+    const [solved, ready] = await tab.evaluate(() =>
+        [window.firstSolved, performance.getEntriesByType("navigation")[0].domContentLoadedEventEnd])
+    inPage.push(solved)
+    scriptsRun.push(ready)
     await fresh.close()
 }
 const loaded = [...new Set(server.requested.map(url => new URL(url, server.origin).pathname))]
@@ -179,8 +195,10 @@ function summary(name, list, time, ratio) {
 }
 console.log(`rules ${args.rules}, every ${every}. corpus position, headless Chromium against ` +
     `${resolve(args.solve)} --jobs 1`)
-loads.sort((a, b) => a - b)
-console.log(`first solution shown: median ${loads[2].toFixed(0)} ms, slowest ${loads[4].toFixed(0)} ms of 5 loads`)
+for (const times of [loads, inPage, scriptsRun]) times.sort((a, b) => a - b)
+console.log(`first solution shown: median ${loads[2].toFixed(0)} ms, slowest ${loads[4].toFixed(0)} ms of 5 loads; ` +
+    `in the page's clock median ${inPage[2].toFixed(0)} ms, slowest ${inPage[4].toFixed(0)} ms, ` +
+    `its scripts run by a median ${scriptsRun[2].toFixed(0)} ms`)
 const kb = (n) => `${(n / 1024).toFixed(1)} KiB`
 const sizes = loaded.map(({path, bytes}) => ({path, raw: bytes.length, gzip: gzipSync(bytes, {level: 9}).length}))
 console.log(`the page loads ${sizes.length} files, ${kb(sum(sizes, "raw"))}, gzip -9 ${kb(sum(sizes, "gzip"))}:`)
