@@ -268,7 +268,7 @@ std::string readOperations(Cursor& cursor, std::string& label) {
 // The piece-count rule of position files, on this board.
 std::optional<Failure> checkCounts(const std::array<int, CellCount>& cells) {
     Problem problem;
-    std::copy(cells.begin(), cells.end(), problem.board.get());
+    problem.setBoard(cells);
     return problem.checkPosition();
 }
 
@@ -405,7 +405,7 @@ OrthodoxState orthodoxStateOf(const FenPosition& position) {
 }
 
 void placeOn(const FenPosition& position, Problem& problem) {
-    std::copy(position.cells.begin(), position.cells.end(), problem.board.get());
+    problem.setBoard(position.cells);
     problem.firstSide = position.side;
     problem.uncertain = 0;
     problem.orthodox = orthodoxStateOf(position);

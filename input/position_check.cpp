@@ -14,7 +14,7 @@ std::optional<Failure> Problem::checkPosition() const {
     counters[Queen][White] = counters[Queen][Black] = 1;
     int surplus[2] = {};
     for (int index = 0; index < CellCount; ++index) {
-        const int code = board[index];
+        const int code = at(index);
         if (code == Empty) continue;
         assert(code >= 0 && code <= kingCode(Black));
         const int type = pieceType(code);

@@ -106,7 +106,8 @@ std::optional<Failure> Problem::loadPosition(const std::string& fileName, std::o
             // The board has eight rows: a ninth is as wrong as a malformed one.
             const auto codes = rowCount < BoardSize ? parseRow(run.chars) : std::nullopt;
             if (!codes) return syntaxError(lineCount);
-            std::copy(codes->begin(), codes->end(), &cell(rowCount, 0));
+            for (int col = 0; col < BoardSize; ++col)
+                setCell(rowCount, col, (*codes)[static_cast<std::size_t>(col)]);
             ++rowCount;
         }
     }

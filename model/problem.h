@@ -1,13 +1,16 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cassert>
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "model/failure.h"
+#include "model/square_set.h"
 
 // Colours. The opponent of a colour is always computed as colour ^ 1.
 constexpr int White = 0;
@@ -95,14 +98,14 @@ inline constexpr std::array<Direction, 16> moveData = {{
 class MoveList;
 enum PositionStatus : int;
 
-// One chess position while it is read, checked and solved.
+// One chess position while it is read, checked and solved: the cells, and beside them a square
+// set per piece code and per colour, so that attacks are a few set operations. Every change of a
+// cell goes through makeMove/unmakeMove or put/remove, which keep both in step. A plain value:
+// a copy is a position of its own.
 class Problem {
 public:
-    // An allocated, empty board.
-    Problem();
-    ~Problem();
-    Problem(const Problem&) = delete;
-    Problem& operator=(const Problem&) = delete;
+    // An empty board.
+    Problem() { board_.fill(Empty); }
 
     // Reads a position file, echoing its comments to `echo`.
     std::optional<Failure> loadPosition(const std::string& fileName, std::ostream& echo);
@@ -113,17 +116,69 @@ public:
 
     // Refreshes move.captured and move.moved from the board, then plays the move.
     void makeMove(Move& move) {
-        int& from = cell(move.fromRow, move.fromCol);
-        int& to = cell(move.toRow, move.toCol);
-        move.captured = to;
-        move.moved = from;
-        to = move.placed;
-        from = Empty;
+        assert(onBoard(move.fromRow, move.fromCol) && onBoard(move.toRow, move.toCol));
+        const int from = cellIndex(move.fromRow, move.fromCol);
+        const int to = cellIndex(move.toRow, move.toCol);
+        move.captured = board_[static_cast<std::size_t>(to)];
+        move.moved = board_[static_cast<std::size_t>(from)];
+        board_[static_cast<std::size_t>(to)] = move.placed;
+        board_[static_cast<std::size_t>(from)] = Empty;
+        const SquareSet fromBit = squareBit(from);
+        const SquareSet toBit = squareBit(to);
+        const auto colour = static_cast<std::size_t>(pieceColour(move.moved));
+        pieces_[static_cast<std::size_t>(move.moved)] ^= fromBit;
+        if (move.captured != Empty) {
+            pieces_[static_cast<std::size_t>(move.captured)] ^= toBit;
+            colours_[colour ^ 1] ^= toBit;
+        }
+        pieces_[static_cast<std::size_t>(move.placed)] |= toBit;
+        colours_[colour] ^= fromBit | toBit;
     }
     // Must get the move made last. Restoring two squares is enough: no move touches a third.
     void unmakeMove(const Move& move) {
-        cell(move.fromRow, move.fromCol) = move.moved;
-        cell(move.toRow, move.toCol) = move.captured;
+        const int from = cellIndex(move.fromRow, move.fromCol);
+        const int to = cellIndex(move.toRow, move.toCol);
+        board_[static_cast<std::size_t>(from)] = move.moved;
+        board_[static_cast<std::size_t>(to)] = move.captured;
+        const SquareSet fromBit = squareBit(from);
+        const SquareSet toBit = squareBit(to);
+        const auto colour = static_cast<std::size_t>(pieceColour(move.moved));
+        pieces_[static_cast<std::size_t>(move.placed)] ^= toBit;
+        if (move.captured != Empty) {
+            pieces_[static_cast<std::size_t>(move.captured)] |= toBit;
+            colours_[colour ^ 1] |= toBit;
+        }
+        pieces_[static_cast<std::size_t>(move.moved)] |= fromBit;
+        colours_[colour] ^= fromBit | toBit;
+    }
+
+    // Puts `code` onto the empty square `index`, and takes the piece off an occupied one: what a
+    // move does beyond its two squares (the castling rook, the pawn taken en passant) and how a
+    // board is set up.
+    void put(int index, int code) {
+        assert(index >= 0 && index < CellCount && code != Empty && at(index) == Empty);
+        board_[static_cast<std::size_t>(index)] = code;
+        pieces_[static_cast<std::size_t>(code)] |= squareBit(index);
+        colours_[static_cast<std::size_t>(pieceColour(code))] |= squareBit(index);
+    }
+    void remove(int index) {
+        const int code = at(index);
+        assert(code != Empty);
+        board_[static_cast<std::size_t>(index)] = Empty;
+        pieces_[static_cast<std::size_t>(code)] &= ~squareBit(index);
+        colours_[static_cast<std::size_t>(pieceColour(code))] &= ~squareBit(index);
+    }
+    // Whatever stands on the square is replaced by `code`, which may be Empty.
+    void setCell(int row, int col, int code) {
+        const int index = cellIndex(row, col);
+        if (cell(row, col) != Empty) remove(index);
+        if (code != Empty) put(index, code);
+    }
+    // Every cell at once, row 0 first.
+    void setBoard(const std::array<int, CellCount>& cells) {
+        for (int index = 0; index < CellCount; ++index) {
+            setCell(index / BoardSize, index % BoardSize, cells[static_cast<std::size_t>(index)]);
+        }
     }
 
     // Every pseudo-legal move of `side`; the list serves them in reverse order of generation.
@@ -136,15 +191,30 @@ public:
 
     int cell(int row, int col) const {
         assert(onBoard(row, col));
-        return board[cellIndex(row, col)];
+        return board_[static_cast<std::size_t>(cellIndex(row, col))];
     }
-    int& cell(int row, int col) {
-        assert(onBoard(row, col));
-        return board[cellIndex(row, col)];
+    int at(int index) const {
+        assert(index >= 0 && index < CellCount);
+        return board_[static_cast<std::size_t>(index)];
+    }
+    const std::array<int, CellCount>& board() const { return board_; }
+
+    SquareSet piecesOf(int code) const { return pieces_[static_cast<std::size_t>(code)]; }
+    SquareSet piecesOf(int type, int colour) const { return piecesOf(pieceCode(type, colour)); }
+    SquareSet colourSet(int colour) const { return colours_[static_cast<std::size_t>(colour)]; }
+    SquareSet occupied() const { return colours_[White] | colours_[Black]; }
+    // The square of the king of `side`, the lowest when it has several, -1 when it has none.
+    int kingSquare(int side) const {
+        const SquareSet kings = piecesOf(King, side);
+        return kings == 0 ? -1 : std::countr_zero(kings);
     }
 
     int firstSide = -1;
     unsigned char uncertain = 0;
     OrthodoxState orthodox;
-    std::unique_ptr<int[]> board;
+
+private:
+    std::array<int, CellCount> board_;
+    std::array<SquareSet, pieceCode(King, Black) + 1> pieces_{};  // by piece code
+    std::array<SquareSet, 2> colours_{};
 };

@@ -1,8 +1,8 @@
 #include "notation/notation.h"
 
+#include "rules/legality.h"
 #include "rules/orthodox.h"
 #include "rules/position_status.h"
-#include "rules/tracked_board.h"
 
 namespace {
 

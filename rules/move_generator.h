@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 
 #include "model/problem.h"
@@ -111,10 +112,9 @@ bool forEachPieceMove(const Problem& problem, int from, Visit&& visit) {
 // every consumer sees the same order.
 template <class Visit>
 bool forEachPseudoLegalMove(const Problem& problem, int side, Visit&& visit) {
-    for (int from = 0; from < CellCount; ++from) {
-        const int code = problem.board[static_cast<std::size_t>(from)];
-        if (code == Empty || pieceColour(code) != side) continue;
-        if (forEachPieceMove(problem, from, visit)) return true;
+    // The visitor leaves the board as it found it, so the set taken first stays true.
+    for (SquareSet pieces = problem.colourSet(side); pieces != 0; pieces &= pieces - 1) {
+        if (forEachPieceMove(problem, std::countr_zero(pieces), visit)) return true;
     }
     return false;
 }
@@ -125,9 +125,9 @@ bool forEachPseudoLegalMove(const Problem& problem, int side, Visit&& visit) {
 template <class Visit>
 bool forEachMoveInServingOrder(const Problem& problem, int side, Visit&& visit) {
     std::array<Move, 27> pieceMoves;  // the most any piece has: a queen in the middle
-    for (int from = CellCount - 1; from >= 0; --from) {
-        const int code = problem.board[static_cast<std::size_t>(from)];
-        if (code == Empty || pieceColour(code) != side) continue;
+    for (SquareSet pieces = problem.colourSet(side); pieces != 0;) {
+        const int from = 63 - std::countl_zero(pieces);
+        pieces ^= squareBit(from);
         std::size_t count = 0;
         forEachPieceMove(problem, from, [&](const Move& move) {
             pieceMoves[count++] = move;

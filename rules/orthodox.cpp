@@ -8,11 +8,12 @@ OrthodoxState play(Problem& problem, Move& move) {
     switch (moveKind(move)) {
         case MoveKind::Castle: {
             const CastlingRook rook = castlingRook(move);
-            problem.cell(move.toRow, rook.toCol) = problem.cell(move.toRow, rook.fromCol);
-            problem.cell(move.toRow, rook.fromCol) = Empty;
+            const int rookCode = problem.cell(move.toRow, rook.fromCol);
+            problem.remove(cellIndex(move.toRow, rook.fromCol));
+            problem.put(cellIndex(move.toRow, rook.toCol), rookCode);
             break;
         }
-        case MoveKind::EnPassant: problem.cell(move.fromRow, move.toCol) = Empty; break;
+        case MoveKind::EnPassant: problem.remove(cellIndex(move.fromRow, move.toCol)); break;
         case MoveKind::Normal: break;
     }
     OrthodoxState& state = problem.orthodox;
@@ -28,24 +29,19 @@ void undo(Problem& problem, const Move& move, const OrthodoxState& before) {
     switch (moveKind(move)) {
         case MoveKind::Castle: {
             const CastlingRook rook = castlingRook(move);
-            problem.cell(move.toRow, rook.fromCol) = problem.cell(move.toRow, rook.toCol);
-            problem.cell(move.toRow, rook.toCol) = Empty;
+            const int rookCode = problem.cell(move.toRow, rook.toCol);
+            problem.remove(cellIndex(move.toRow, rook.toCol));
+            problem.put(cellIndex(move.toRow, rook.fromCol), rookCode);
             break;
         }
         case MoveKind::EnPassant:
-            problem.cell(move.fromRow, move.toCol) = pieceCode(Pawn, opponent(pieceColour(move.moved)));
+            problem.put(cellIndex(move.fromRow, move.toCol),
+                        pieceCode(Pawn, opponent(pieceColour(move.moved))));
             break;
         case MoveKind::Normal: break;
     }
     problem.unmakeMove(move);
     problem.orthodox = before;
-}
-
-int kingSquare(const Problem& problem, int side) {
-    for (int index = 0; index < CellCount; ++index) {
-        if (problem.board[index] == kingCode(side)) return index;
-    }
-    return -1;
 }
 
 bool hasLegalMove(Problem& problem, int side) {
@@ -88,20 +84,19 @@ SquareSet touchedSquares(const Move& move) {
 template <class Found>
 bool forEachMate(Problem& problem, int side, const Found& found) {
     const int defender = opponent(side);
-    const int defenderKing = kingSquare(problem, defender);
+    const int defenderKing = problem.kingSquare(defender);
     if (defenderKing < 0) return false;
-    const int king = kingSquare(problem, side);
-    const int* board = problem.board.get();
-    const bool alreadyInCheck = isAttacked(board, defenderKing, side);
+    const bool alreadyInCheck = isAttackedBy(problem, defenderKing, side);
     const SquareSet reach = reachTables.lineOrJump[static_cast<std::size_t>(defenderKing)];
     return orthodox::forEachPseudoLegalMove(problem, side, [&](const Move& generated) {
         if (!alreadyInCheck && (touchedSquares(generated) & reach) == 0) return false;
         Move move = generated;
         const OrthodoxState before = play(problem, move);
-        const int at = pieceType(move.moved) == King ? cellIndex(move.toRow, move.toCol) : king;
+        const int at = problem.kingSquare(side);
         // Only a position set up with the defender in check lets a move take its king.
-        const bool mates = move.captured != kingCode(defender) && isAttacked(board, defenderKing, side) &&
-                           (at < 0 || !isAttacked(board, at, defender)) && !hasLegalMove(problem, defender);
+        const bool mates = move.captured != kingCode(defender) && isAttackedBy(problem, defenderKing, side) &&
+                           (at < 0 || !isAttackedBy(problem, at, defender)) &&
+                           !hasLegalMove(problem, defender);
         undo(problem, move, before);
         return mates && found(move);
     });

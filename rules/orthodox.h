@@ -47,9 +47,6 @@ OrthodoxState play(Problem& problem, Move& move);
 // Must get the move played last and what play returned for it.
 void undo(Problem& problem, const Move& move, const OrthodoxState& before);
 
-// The square of the king of `side`, -1 when it has none.
-int kingSquare(const Problem& problem, int side);
-
 namespace detail {
 
 struct CastlingWing {
@@ -75,8 +72,8 @@ bool castlingMoves(const Problem& problem, int side, Visit& visit) {
     if ((rights & (WhiteKingside | WhiteQueenside)) == 0) return false;
     const int row = side == White ? BoardSize - 1 : 0;
     const int king = kingCode(side);
-    const int* board = problem.board.get();
-    if (problem.cell(row, 4) != king || isAttacked(board, cellIndex(row, 4), opponent(side))) return false;
+    if (problem.cell(row, 4) != king || isAttackedBy(problem, cellIndex(row, 4), opponent(side)))
+        return false;
     for (const CastlingWing& wing : castlingWings) {
         const bool rookAtHome = problem.cell(row, wing.rookCol) == pieceCode(Rook, side);
         if ((rights & wing.whiteRight) == 0 || !rookAtHome) continue;
@@ -84,7 +81,7 @@ bool castlingMoves(const Problem& problem, int side, Visit& visit) {
         for (int col = wing.emptyFrom; col <= wing.emptyTo; ++col) {
             empty = empty && problem.cell(row, col) == Empty;
         }
-        if (!empty || isAttacked(board, cellIndex(row, wing.passedCol), opponent(side))) continue;
+        if (!empty || isAttackedBy(problem, cellIndex(row, wing.passedCol), opponent(side))) continue;
         if (visit(Move{row, 4, row, wing.kingToCol, Empty, king, king})) return true;
     }
     return false;
@@ -126,12 +123,11 @@ bool forEachPseudoLegalMove(const Problem& problem, int side, Visit&& visit) {
 // The legal moves of `side` in the order above; visit as with the generator.
 template <class Visit>
 bool forEachLegalMove(Problem& problem, int side, Visit&& visit) {
-    const int king = kingSquare(problem, side);
     return orthodox::forEachPseudoLegalMove(problem, side, [&](const Move& generated) {
         Move move = generated;
         const OrthodoxState before = play(problem, move);
-        const int at = pieceType(move.moved) == King ? cellIndex(move.toRow, move.toCol) : king;
-        const bool legal = at < 0 || !isAttacked(problem.board.get(), at, opponent(side));
+        const int at = problem.kingSquare(side);
+        const bool legal = at < 0 || !isAttackedBy(problem, at, opponent(side));
         undo(problem, move, before);
         return legal && visit(move);
     });

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "model/problem.h"
+#include "rules/legality.h"
 #include "rules/literal_rules.h"
 #include "rules/mate_in_one.h"
 #include "rules/move_list.h"
-#include "rules/tracked_board.h"
 #include "search/literal_search.h"
 
 // The only calls the solution tree makes into the rules, in two flavours with the same answers:

@@ -9,27 +9,19 @@
 
 namespace {
 
-// A copy of the position with its own board, prepared as the solving cycle prepares one.
-std::unique_ptr<Problem> freshCopy(const Problem& problem) {
-    auto copy = std::make_unique<Problem>();
-    std::copy_n(problem.board.get(), CellCount, copy->board.get());
-    copy->firstSide = problem.firstSide;
-    copy->orthodox = problem.orthodox;
-    return copy;
-}
-
 template <class Rules>
 Verdict verdictWith(const Problem& problem) {
-    const auto copy = freshCopy(problem);
-    copy->uncertain = 0;
-    if (Rules::searchMate(*copy, copy->firstSide, 1)) return Verdict::Mate;
-    return copy->uncertain != 0 ? Verdict::Uncertain : Verdict::No;
+    // A copy of its own, prepared as the solving cycle prepares one.
+    Problem copy = problem;
+    copy.uncertain = 0;
+    if (Rules::searchMate(copy, copy.firstSide, 1)) return Verdict::Mate;
+    return copy.uncertain != 0 ? Verdict::Uncertain : Verdict::No;
 }
 
 template <class Rules, class VerdictRules = Rules>
 Solution solveWith(Problem& problem, const SolveOptions& options) {
-    const auto copy = freshCopy(problem);
-    Solution solution = solution_detail::Tree<Rules>(*copy, options).build();
+    Problem copy = problem;
+    Solution solution = solution_detail::Tree<Rules>(copy, options).build();
     solution.verdict = verdictWith<VerdictRules>(problem);
     return solution;
 }

@@ -165,7 +165,7 @@ std::optional<Failure> loadFile(const std::string& path, Problem& problem) {
 
 void expectSameBoard(const Problem& actual, const std::array<int, CellCount>& expected) {
     for (int index = 0; index < CellCount; ++index) {
-        ASSERT_EQ(actual.board[index], expected[static_cast<std::size_t>(index)]) << "cell " << index;
+        ASSERT_EQ(actual.at(index), expected[static_cast<std::size_t>(index)]) << "cell " << index;
     }
 }
 

@@ -87,8 +87,6 @@ TEST(RayAttacks, StopAtTheFirstPieceOnTheLine) {
                     if (board[cellIndex(r, c)] != Empty) break;
                 }
                 EXPECT_EQ(rayAttacks(from, k, occupied), walked) << squareName(from) << " direction " << k;
-                const int first = firstOnLine(board, from, k);
-                EXPECT_EQ(first < 0 ? SquareSet{0} : squareBit(first), walked & occupied);
                 (k < 4 ? orthogonal : diagonal) |= walked;
             }
             EXPECT_EQ(orthogonalAttacks(from, occupied), orthogonal) << squareName(from);

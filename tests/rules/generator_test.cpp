@@ -256,7 +256,7 @@ TEST(Generator, VisitorsSeeTheListsMovesAndStopWhereTheyAsk) {
         }
         // One piece at a time: the list's moves from that square, in the same order.
         for (int from = 0; from < CellCount; ++from) {
-            const int code = problem->board[static_cast<std::size_t>(from)];
+            const int code = problem->at(from);
             if (code == Empty || pieceColour(code) != side) continue;
             std::vector<Move> expected;
             for (const Move& move : generated) {

@@ -11,8 +11,8 @@
 
 #include "fen/fen.h"
 #include "notation/notation.h"
+#include "rules/legality.h"
 #include "rules/mate_in_one.h"
-#include "rules/tracked_board.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/move_lists.h"
 #include "tests/support/random_boards.h"
@@ -186,12 +186,11 @@ TEST(Orthodox, UndoRestoresBoardAndStateAlongRandomGames) {
             const std::vector<Move> moves = orthodoxLegalMoves(*problem, side);
             if (moves.empty()) break;
             for (Move move : moves) {
-                const std::vector<int> cells(problem->board.get(), problem->board.get() + CellCount);
+                const std::array<int, CellCount> cells = problem->board();
                 const OrthodoxState state = problem->orthodox;
                 const OrthodoxState saved = orthodox::play(*problem, move);
                 orthodox::undo(*problem, move, saved);
-                ASSERT_EQ(std::vector<int>(problem->board.get(), problem->board.get() + CellCount), cells)
-                    << coordinateMove(move);
+                ASSERT_EQ(problem->board(), cells) << coordinateMove(move);
                 ASSERT_EQ(problem->orthodox, state) << coordinateMove(move);
             }
             Move chosen = moves[static_cast<std::size_t>(random.below(static_cast<int>(moves.size())))];
