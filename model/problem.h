@@ -117,14 +117,27 @@ public:
     // Refreshes move.captured and move.moved from the board, then plays the move.
     void makeMove(Move& move) {
         assert(onBoard(move.fromRow, move.fromCol) && onBoard(move.toRow, move.toCol));
-        const int from = cellIndex(move.fromRow, move.fromCol);
-        const int to = cellIndex(move.toRow, move.toCol);
-        move.captured = board_[static_cast<std::size_t>(to)];
-        move.moved = board_[static_cast<std::size_t>(from)];
-        board_[static_cast<std::size_t>(to)] = move.placed;
-        board_[static_cast<std::size_t>(from)] = Empty;
-        const SquareSet fromBit = squareBit(from);
-        const SquareSet toBit = squareBit(to);
+        int& from = board_[static_cast<std::size_t>(cellIndex(move.fromRow, move.fromCol))];
+        int& to = board_[static_cast<std::size_t>(cellIndex(move.toRow, move.toCol))];
+        move.captured = to;
+        move.moved = from;
+        to = move.placed;
+        from = Empty;
+        makeMoveInSets(move);
+    }
+    // Must get the move made last. Restoring two squares is enough: no move touches a third.
+    void unmakeMove(const Move& move) {
+        board_[static_cast<std::size_t>(cellIndex(move.fromRow, move.fromCol))] = move.moved;
+        board_[static_cast<std::size_t>(cellIndex(move.toRow, move.toCol))] = move.captured;
+        unmakeMoveInSets(move);
+    }
+
+    // makeMove and unmakeMove for the square sets alone, the cells left as they are: for a test
+    // that reads nothing but the sets between the two, as the mate-in-one test does for each
+    // checking move. `move` must hold the board's codes.
+    void makeMoveInSets(const Move& move) {
+        const SquareSet fromBit = squareBit(cellIndex(move.fromRow, move.fromCol));
+        const SquareSet toBit = squareBit(cellIndex(move.toRow, move.toCol));
         const auto colour = static_cast<std::size_t>(pieceColour(move.moved));
         pieces_[static_cast<std::size_t>(move.moved)] ^= fromBit;
         if (move.captured != Empty) {
@@ -134,14 +147,9 @@ public:
         pieces_[static_cast<std::size_t>(move.placed)] |= toBit;
         colours_[colour] ^= fromBit | toBit;
     }
-    // Must get the move made last. Restoring two squares is enough: no move touches a third.
-    void unmakeMove(const Move& move) {
-        const int from = cellIndex(move.fromRow, move.fromCol);
-        const int to = cellIndex(move.toRow, move.toCol);
-        board_[static_cast<std::size_t>(from)] = move.moved;
-        board_[static_cast<std::size_t>(to)] = move.captured;
-        const SquareSet fromBit = squareBit(from);
-        const SquareSet toBit = squareBit(to);
+    void unmakeMoveInSets(const Move& move) {
+        const SquareSet fromBit = squareBit(cellIndex(move.fromRow, move.fromCol));
+        const SquareSet toBit = squareBit(cellIndex(move.toRow, move.toCol));
         const auto colour = static_cast<std::size_t>(pieceColour(move.moved));
         pieces_[static_cast<std::size_t>(move.placed)] ^= toBit;
         if (move.captured != Empty) {

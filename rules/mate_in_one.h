@@ -99,9 +99,10 @@ bool forEachPossibleCheck(Problem& problem, int side, const Test& test) {
     return false;
 }
 
-// hasMateInOne with the colour known to the compiler.
+// hasMateInOne with the colour known to the compiler. Flattened: the escape test inlined into
+// the test of each checking move is a tenth of the search's instructions on the corpus.
 template <int Side>
-bool hasMateInOneBy(Problem& problem) {
+[[gnu::flatten]] bool hasMateInOneBy(Problem& problem) {
     constexpr int defender = opponent(Side);
     // A side whose king was taken can never be in check.
     if (problem.kingSquare(defender) < 0) return false;
@@ -117,9 +118,9 @@ bool hasMateInOneBy(Problem& problem) {
         return (pinned & squareBit(from)) == 0 ||
                staysOnPinLine(king, from, cellIndex(move.toRow, move.toCol));
     };
-    return forEachPossibleCheck(problem, Side, [&](const Move& offered, SquareSet knownCheckers) {
-        Move move = offered;
-        problem.makeMove(move);
+    // The tests after the move read the square sets only, so the cells stay as they are.
+    return forEachPossibleCheck(problem, Side, [&](const Move& move, SquareSet knownCheckers) {
+        problem.makeMoveInSets(move);
         // Only a move that takes the king, possible when it stood in check, leaves none.
         const int defenderKing = problem.kingSquare(defender);
         const SquareSet checkers = knownCheckers != 0 ? knownCheckers
@@ -128,7 +129,7 @@ bool hasMateInOneBy(Problem& problem) {
                                        : attackersOf(problem, defenderKing, Side, problem.occupied());
         const bool mated =
             checkers != 0 && isLegalMove(move) && !canEscapeCheckOf<defender>(problem, checkers);
-        problem.unmakeMove(move);
+        problem.unmakeMoveInSets(move);
         return mated;
     });
 }
