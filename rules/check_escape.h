@@ -69,3 +69,34 @@ inline bool canEscapeCheck(const Problem& problem, int side) {
     return side == White ? canEscapeCheckOf<White>(problem, checkers)
                          : canEscapeCheckOf<Black>(problem, checkers);
 }
+
+// Whether a move is a pawn's double step, after which the orthodox rules let the opponent take it
+// en passant.
+constexpr bool isDoubleStep(const Move& move) {
+    return pieceType(move.moved) == Pawn &&
+           (move.toRow - move.fromRow == 2 || move.fromRow - move.toRow == 2);
+}
+
+// With the double step `doubleStep` just made, whether the opponent can take that pawn en passant
+// and leave its king unattacked: the one way out of check that the orthodox rules add to the
+// program's own (castling never is one).
+inline bool canEscapeByEnPassant(Problem& problem, const Move& doubleStep) {
+    const int defender = opponent(pieceColour(doubleStep.moved));
+    const int pawn = pieceCode(Pawn, defender);
+    const int row = doubleStep.toRow;
+    const int taken = cellIndex(row, doubleStep.toCol);
+    const int passed = cellIndex((doubleStep.fromRow + doubleStep.toRow) / 2, doubleStep.toCol);
+    for (const int col : {doubleStep.toCol - 1, doubleStep.toCol + 1}) {
+        if (col < 0 || col >= BoardSize || problem.cell(row, col) != pawn) continue;
+        const int from = cellIndex(row, col);
+        problem.remove(from);
+        problem.remove(taken);
+        problem.put(passed, pawn);
+        const bool safe = !kingAttacked(problem, defender);
+        problem.remove(passed);
+        problem.put(taken, doubleStep.placed);
+        problem.put(from, pawn);
+        if (safe) return true;
+    }
+    return false;
+}

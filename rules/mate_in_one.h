@@ -99,9 +99,11 @@ bool forEachPossibleCheck(Problem& problem, int side, const Test& test) {
     return false;
 }
 
-// hasMateInOne with the colour known to the compiler. Flattened: the escape test inlined into
+// hasMateInOne over the program's own moves of `Side`, with the colour known to the compiler; with
+// EnPassantEscapes, as the orthodox rules judge them, where a double step that checks may be taken
+// en passant. Flattened: the escape test inlined into
 // the test of each checking move is a tenth of the search's instructions on the corpus.
-template <int Side>
+template <int Side, bool EnPassantEscapes = false>
 [[gnu::flatten]] bool hasMateInOneBy(Problem& problem) {
     constexpr int defender = opponent(Side);
     // A side whose king was taken can never be in check.
@@ -130,6 +132,15 @@ template <int Side>
         const bool mated =
             checkers != 0 && isLegalMove(move) && !canEscapeCheckOf<defender>(problem, checkers);
         problem.unmakeMoveInSets(move);
+        if constexpr (EnPassantEscapes) {
+            if (mated && isDoubleStep(move)) {
+                Move played = move;
+                problem.makeMove(played);
+                const bool escapes = canEscapeByEnPassant(problem, played);
+                problem.unmakeMove(played);
+                return !escapes;
+            }
+        }
         return mated;
     });
 }

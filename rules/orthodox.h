@@ -6,6 +6,7 @@
 
 #include "model/problem.h"
 #include "rules/attack.h"
+#include "rules/legality.h"
 #include "rules/move_generator.h"
 #include "rules/position_status.h"
 
@@ -13,7 +14,10 @@
 // as the position's OrthodoxState allows them. Moves are played with orthodox::play, which
 // moves the castling rook, removes the pawn taken en passant and keeps the state up to date, and
 // taken back with orthodox::undo. A move is legal when the mover's king is not attacked after it
-// is played; nothing is inferred from which squares a move touches. At most one king per colour.
+// is played. The state changes nothing about the program's own moves, so they are judged by the
+// same pins and check information as under the program's rules (rules/legality.h,
+// rules/check_escape.h, rules/mate_in_one.h); only castlings and captures en passant, which are
+// few, are played and tested. At most one king per colour.
 namespace orthodox {
 
 // The rook's columns of a castling: kingside from the h-file to the f-file, queenside from the
@@ -123,14 +127,16 @@ bool forEachPseudoLegalMove(const Problem& problem, int side, Visit&& visit) {
 // The legal moves of `side` in the order above; visit as with the generator.
 template <class Visit>
 bool forEachLegalMove(Problem& problem, int side, Visit&& visit) {
-    return orthodox::forEachPseudoLegalMove(problem, side, [&](const Move& generated) {
+    const auto ifLegal = [&](const Move& generated) {
         Move move = generated;
         const OrthodoxState before = play(problem, move);
         const int at = problem.kingSquare(side);
         const bool legal = at < 0 || !isAttackedBy(problem, at, opponent(side));
         undo(problem, move, before);
         return legal && visit(move);
-    });
+    };
+    return ::forEachLegalMove(problem, side, visit) || detail::castlingMoves(problem, side, ifLegal) ||
+           detail::enPassantMoves(problem, side, ifLegal);
 }
 
 // Check does not depend on the state: the same test as the program's own rules.
