@@ -47,16 +47,26 @@ bool sameVariations(const std::vector<Variation>& a, const std::vector<Variation
     });
 }
 
+bool sameThreats(const std::optional<std::vector<Move>>& a, const std::optional<std::vector<Move>>& b) {
+    return a.has_value() == b.has_value() && (!a || sameMoves(*a, *b));
+}
+
 bool sameKeys(const KeySolution& a, const KeySolution& b) {
-    return sameSquaresAndPiece(a.key, b.key) && a.threat.has_value() == b.threat.has_value() &&
-           (!a.threat || sameMoves(*a.threat, *b.threat)) && sameVariations(a.variations, b.variations);
+    return sameSquaresAndPiece(a.key, b.key) && sameThreats(a.threat, b.threat) &&
+           sameVariations(a.variations, b.variations);
+}
+
+bool samePlay(const std::optional<TryPlay>& a, const std::optional<TryPlay>& b) {
+    return a.has_value() == b.has_value() &&
+           (!a || (sameThreats(a->threat, b->threat) && sameVariations(a->variations, b->variations)));
 }
 
 }  // namespace
 
 bool sameSolution(const Solution& a, const Solution& b) {
     const auto sameTries = [](const Try& x, const Try& y) {
-        return sameSquaresAndPiece(x.move, y.move) && sameMoves(x.refutations, y.refutations);
+        return sameSquaresAndPiece(x.move, y.move) && sameMoves(x.refutations, y.refutations) &&
+               samePlay(x.play, y.play);
     };
     const auto sameDefences = [](const BlackDefence& x, const BlackDefence& y) {
         return sameSquaresAndPiece(x.defence, y.defence) && sameMoves(x.keys, y.keys) &&

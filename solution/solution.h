@@ -22,10 +22,17 @@ struct KeySolution {
     std::vector<Variation> variations;
 };
 
+// What follows a first move when Black may pass or reply, as KeySolution has it.
+struct TryPlay {
+    std::optional<std::vector<Move>> threat;  // empty: a waiting move; none: the move checks
+    std::vector<Variation> variations;        // every reply that is not a refutation
+};
+
 // A first move that fails only to a few Black replies.
 struct Try {
     Move move;
     std::vector<Move> refutations;
+    std::optional<TryPlay> play;  // only when the phases are asked for
 };
 
 // Black to move: one Black move, and how White mates after it.
@@ -44,6 +51,9 @@ struct SolveOptions {
     bool setPlay = false;
     bool allDefences = false;         // every variation, not only the defences that stop the threat
     RuleSet rules = RuleSet::Simple;  // orthodox: castling and en passant as the problem's state allows
+    // Every phase whole, for comparing them: the set play lists every legal Black move (when
+    // White is not in check), each try gets its threat and variations.
+    bool phases = false;
 };
 
 struct Solution {
@@ -54,7 +64,8 @@ struct Solution {
     std::vector<Move> shortMates;
     std::vector<KeySolution> solutions;
     std::vector<Try> tries;
-    std::optional<std::vector<Variation>> setPlay;  // only when asked for
+    // Only when asked for; with the phases every legal Black move, its mates possibly none.
+    std::optional<std::vector<Variation>> setPlay;
     // Black to move.
     std::vector<BlackDefence> defences;
     std::vector<Move> failingDefences;  // the Black moves after which White has no mate in two

@@ -77,12 +77,26 @@ private:
         return moves;
     }
 
+    // With the try on the board: its threat and the mates after each reply but its refutations.
+    TryPlay tryPlay(const std::vector<Move>& refutations) {
+        TryPlay play{std::nullopt, variations(false)};
+        if (!Rules::isInCheck(problem_, Black)) play.threat = sortedMates(White);
+        std::erase_if(play.variations, [&](const Variation& variation) {
+            return std::any_of(refutations.begin(), refutations.end(), [&](const Move& refutation) {
+                return sameSquaresAndPiece(refutation, variation.defence);
+            });
+        });
+        return play;
+    }
+
     // With the key on the board.
     KeySolution keySolution(const Move& key) {
         KeySolution solution{key, std::nullopt, variations(false)};
         if (!Rules::isInCheck(problem_, Black)) solution.threat = sortedMates(White);
         // A defence that lets a threat mate through does not stop the threat.
-        if (solution.threat && !solution.threat->empty() && !options_.allDefences) {
+        // The phases are compared defence by defence, so they keep every one.
+        const bool allDefences = options_.allDefences || options_.phases;
+        if (solution.threat && !solution.threat->empty() && !allDefences) {
             const auto letsThreatThrough = [&](const Variation& variation) {
                 return std::any_of(variation.mates.begin(), variation.mates.end(), [&](const Move& mate) {
                     return std::any_of(solution.threat->begin(), solution.threat->end(),
@@ -105,7 +119,9 @@ private:
                     case Outcome::Fails:
                         if (refutations.size() <= limit) {
                             std::sort(refutations.begin(), refutations.end(), moveBefore);
-                            solution.tries.push_back({first, std::move(refutations)});
+                            std::optional<TryPlay> play;
+                            if (options_.phases) play = tryPlay(refutations);
+                            solution.tries.push_back({first, std::move(refutations), std::move(play)});
                         }
                         break;
                     case Outcome::Stalemate:  // a draw: neither key nor try
@@ -114,7 +130,12 @@ private:
                 return 0;
             });
         }
-        if (options_.setPlay) solution.setPlay = variations(true);
+        if (options_.phases) {
+            // Black to move in the diagram is legal only with White not in check.
+            if (!Rules::isInCheck(problem_, White)) solution.setPlay = variations(false);
+        } else if (options_.setPlay) {
+            solution.setPlay = variations(true);
+        }
         if (!solution.shortMates.empty()) {
             solution.status = SolutionStatus::Short;
         } else if (solution.solutions.size() == 1) {

@@ -14,6 +14,23 @@ std::optional<int> parseCount(const std::string& text, int low) {
     return value;
 }
 
+// --themes, and --theme NAME, which implies it: every phase whole.
+void askForThemes(SolveCommand& command) {
+    command.themes = true;
+    command.solve.phases = true;
+    command.solve.setPlay = true;
+    command.solve.allDefences = true;
+}
+
+std::string themeNames() {
+    std::string names;
+    for (int kind = 0; kind <= static_cast<int>(ThemeKind::IncompleteBlock); ++kind) {
+        if (!names.empty()) names += ", ";
+        names += themeName(static_cast<ThemeKind>(kind));
+    }
+    return names;
+}
+
 ParsedCommand badUsage(std::string error) {
     ParsedCommand parsed;
     parsed.action = ParsedCommand::Action::BadUsage;
@@ -33,6 +50,10 @@ std::string usageText() {
            "  --tries N       show tries refuted by at most N replies (default 1; 0: none)\n"
            "  --set-play      show Black's set play\n"
            "  --all           show every defence after the key, not only those that stop the threat\n"
+           "  --themes        compare the phases (set play, tries, actual play) and name the themes;\n"
+           "                  implies --set-play and --all\n"
+           "  --theme NAME    report only the positions with this theme (repeatable: all of them);\n"
+           "                  implies --themes. NAME: changedMate, mutate, zagoruiko, ...\n"
            "  --pieces KQRBN  letters for king, queen, rook, bishop, knight (KDVSJ: Czech)\n"
            "  --no-diagram    leave out the board diagram\n"
            "  --jobs N        solve on N threads (default: every core)\n"
@@ -73,6 +94,15 @@ ParsedCommand parseCommandLine(const std::vector<std::string>& arguments) {
             command.solve.setPlay = true;
         } else if (argument == "--all") {
             command.solve.allDefences = true;
+        } else if (argument == "--themes") {
+            askForThemes(command);
+        } else if (argument == "--theme") {
+            const std::string* text = value();
+            if (!text) return badUsage("--theme needs a theme name: " + themeNames());
+            const auto kind = themeKindNamed(*text);
+            if (!kind) return badUsage("--theme: unknown theme " + *text + "; one of " + themeNames());
+            askForThemes(command);
+            command.themeFilter.push_back(*kind);
         } else if (argument == "--no-diagram") {
             command.diagram = false;
         } else if (argument == "--tries" || argument == "--jobs") {

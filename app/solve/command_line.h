@@ -7,6 +7,7 @@
 #include "batch/inputs.h"
 #include "notation/notation.h"
 #include "solution/solution.h"
+#include "themes/themes.h"
 
 // What a dvojtazka-solve command line asks for.
 struct SolveCommand {
@@ -20,6 +21,9 @@ struct SolveCommand {
     // Unset: the orthodox rules for FEN and EPD lines, the program's own for position files,
     // whose format cannot state castling rights.
     std::optional<RuleSet> rules;
+    bool themes = false;  // the phases whole, and the themes found in them
+    // Only the positions that show every one of these themes are reported; empty: all.
+    std::vector<ThemeKind> themeFilter;
 };
 
 struct ParsedCommand {

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "rules/orthodox.h"
@@ -82,11 +84,35 @@ void writeVariations(LineWriter& writer, const std::vector<Variation>& variation
     }
 }
 
+// A try with its threat and variations, each refutation on a line of its own.
+void writeTryPhase(LineWriter& writer, const Try& attempt, std::string& out) {
+    out += "1." + writer.san(attempt.move) + "?";
+    writer.after(attempt.move, [&] {
+        const TryPlay& play = *attempt.play;
+        if (play.threat && play.threat->empty()) out += " waiting";
+        if (play.threat && !play.threat->empty()) out += " threat: " + writer.list(*play.threat, "2.");
+        out += "\n";
+        writeVariations(writer, play.variations, out);
+        for (const Move& refutation : attempt.refutations) out += "    1..." + writer.san(refutation) + "!\n";
+    });
+}
+
+// The set play as problemists print it: the Black moves White answers with a mate. With the
+// phases the solution holds the others too, for the comparisons.
+std::vector<Variation> matedSetPlay(const std::vector<Variation>& setPlay) {
+    std::vector<Variation> mated;
+    for (const Variation& variation : setPlay) {
+        if (!variation.mates.empty()) mated.push_back(variation);
+    }
+    return mated;
+}
+
 void writeWhiteToMove(LineWriter& writer, const Solution& solution, std::string& out) {
     if (solution.setPlay) {
+        const std::vector<Variation> setPlay = matedSetPlay(*solution.setPlay);
         out += "set play:";
-        out += solution.setPlay->empty() ? " none\n" : "\n";
-        writeVariations(writer, *solution.setPlay, out);
+        out += setPlay.empty() ? " none\n" : "\n";
+        writeVariations(writer, setPlay, out);
     }
     for (const Move& mate : solution.shortMates) out += "1." + writer.san(mate) + " (short mate)\n";
     for (const KeySolution& key : solution.solutions) {
@@ -102,6 +128,10 @@ void writeWhiteToMove(LineWriter& writer, const Solution& solution, std::string&
         });
     }
     for (const Try& attempt : solution.tries) {
+        if (attempt.play) {
+            writeTryPhase(writer, attempt, out);
+            continue;
+        }
         out += "1." + writer.san(attempt.move) + "? ";
         writer.after(attempt.move, [&] {
             for (std::size_t i = 0; i < attempt.refutations.size(); ++i) {
@@ -131,6 +161,223 @@ void writeBlackToMove(LineWriter& writer, const Solution& solution, std::string&
         });
         out += "\n";
     }
+}
+
+// --- themes, text ----------------------------------------------------------------------------
+
+// Writes what the themes say in the problemists' words, each move as it reads in its phase.
+class ThemeWriter {
+public:
+    ThemeWriter(LineWriter& writer, const std::vector<Phase>& phases) : writer_(writer), phases_(phases) {
+        keys_ = static_cast<std::size_t>(std::count_if(phases.begin(), phases.end(), [](const Phase& phase) {
+            return phase.kind == PhaseKind::Actual;
+        }));
+    }
+
+    std::string line(const Theme& theme) {
+        const Phase& first = phases_[theme.phases.front()];
+        const Phase& second = phases_[theme.phases.back()];
+        const auto links = [&](const auto& write) {
+            std::string out;
+            for (const ThemeLink& link : theme.links) {
+                if (!out.empty()) out += "; ";
+                out += write(link);
+            }
+            return out;
+        };
+        switch (theme.kind) {
+            case ThemeKind::ChangedMate:
+                return "changed mates" + pair(theme) + ": " +
+                       links([&](const ThemeLink& link) { return changed(first, second, link.defences[0]); });
+            case ThemeKind::TransferredMate:
+                return "transferred mates" + pair(theme) + ": " + links([&](const ThemeLink& link) {
+                           return mates(first, link.defences[0], {link.mates[0]}) + " " +
+                                  defence(first, link.defences[0]) + " / " +
+                                  defence(second, link.defences[1]);
+                       });
+            case ThemeKind::ReciprocalChange:
+                return "reciprocal change" + pair(theme) + ": " + links([&](const ThemeLink& link) {
+                           const Move& a = link.mates[0];
+                           const Move& b = link.mates[1];
+                           return swap(first, second, link.defences[0], a, as(second, first, b)) + ", " +
+                                  swap(first, second, link.defences[1], b, as(second, first, a));
+                       });
+            case ThemeKind::CyclicChange: return cycle(theme, first, second);
+            case ThemeKind::LeGrand:
+                return "Le Grand" + pair(theme) + ": " + links([&](const ThemeLink& link) {
+                           const Move& a = link.mates[0];
+                           const Move& b = link.mates[1];
+                           return "threats " + threat(first, a) + " / " + threat(second, b) + ", " +
+                                  swap(first, second, link.defences[0], as(first, second, b),
+                                       as(second, first, a));
+                       });
+            case ThemeKind::Dombrovskis:
+                return "Dombrovskis" + pair(theme) + ": " + links([&](const ThemeLink& link) {
+                           const Move& d = link.defences[0];
+                           return "threat " + threat(first, link.mates[0]) + " refuted by " +
+                                  defence(first, d) + "!, " + defence(second, d) + " " +
+                                  mates(second, d, {as(second, first, link.mates[0])});
+                       });
+            case ThemeKind::Zagoruiko: return zagoruiko(theme);
+            case ThemeKind::Mutate: return "mutate" + keyOnly(second);
+            case ThemeKind::Waiter: return "waiter" + keyOnly(second);
+            case ThemeKind::BlockThreat: return "block-threat" + keyOnly(second);
+            case ThemeKind::IncompleteBlock: {
+                std::string out = "incomplete block" + keyOnly(second) + ", without a set mate: ";
+                for (const Move& d : theme.links[0].defences) {
+                    if (&d != &theme.links[0].defences[0]) out += ", ";
+                    out += defence(first, d);
+                }
+                return out;
+            }
+        }
+        return "";
+    }
+
+    // One line per feature of the key of `phase`, prefixed with the key when there are several.
+    std::vector<std::string> featureLines(const Phase& phase) {
+        const KeyFeatures features = keyFeaturesOf(phase, phases_);
+        const std::string prefix = keys_ > 1 ? "1." + writer_.san(*phase.move) + "!: " : "";
+        std::vector<std::string> lines;
+        const std::pair<bool, const char*> flags[] = {
+            {features.check, "checking key"},       {features.capture, "capturing key"},
+            {features.promotion, "promotion key"},  {features.castling, "castling key"},
+            {features.enPassant, "en passant key"}, {features.sacrifice, "sacrificial key"},
+        };
+        for (const auto& [on, words] : flags) {
+            if (on) lines.push_back(prefix + words);
+        }
+        if (features.flightsGiven && !features.flightsGiven->empty())
+            lines.push_back(prefix + "flight-giving key: " + squares(*features.flightsGiven));
+        if (features.flightsTaken && !features.flightsTaken->empty())
+            lines.push_back(prefix + "flight-taking key: " + squares(*features.flightsTaken));
+        if (features.threats > 0) lines.push_back(prefix + threatCount(features.threats));
+        if (!features.duals.empty()) {
+            std::string duals;
+            writer_.after(*phase.move, [&] { duals = writer_.list(features.duals, "1..."); });
+            lines.push_back(prefix + "duals: " + duals);
+        }
+        return lines;
+    }
+
+private:
+    static std::string squares(const std::vector<int>& cells) {
+        std::string out;
+        for (int cell : cells) {
+            if (!out.empty()) out += ", ";
+            out += squareName(cell / BoardSize, cell % BoardSize);
+        }
+        return out;
+    }
+
+    static std::string threatCount(std::size_t count) {
+        const char* words[] = {"single threat", "double threat", "triple threat"};
+        return count <= 3 ? words[count - 1] : std::to_string(count) + " threats";
+    }
+
+    std::string label(const Phase& phase) {
+        switch (phase.kind) {
+            case PhaseKind::Set: return "set";
+            case PhaseKind::Try: return "try 1." + writer_.san(*phase.move);
+            case PhaseKind::Actual: return keys_ > 1 ? "actual 1." + writer_.san(*phase.move) : "actual";
+        }
+        return "";
+    }
+
+    std::string pair(const Theme& theme) {
+        std::string out;
+        for (std::size_t p : theme.phases) out += (out.empty() ? " (" : "/") + label(phases_[p]);
+        return out + ")";
+    }
+
+    std::string keyOnly(const Phase& actual) { return keys_ > 1 ? " (" + label(actual) + ")" : ""; }
+
+    // Runs `body` in `phase`: after its first move, if it has one.
+    template <class Body>
+    void in(const Phase& phase, const Body& body) {
+        if (phase.move) {
+            writer_.after(*phase.move, body);
+        } else {
+            body();
+        }
+    }
+
+    std::string defence(const Phase& phase, const Move& d) {
+        std::string out;
+        in(phase, [&] { out = "1..." + writer_.san(d); });
+        return out;
+    }
+
+    std::string mates(const Phase& phase, const Move& d, const std::vector<Move>& list) {
+        std::string out;
+        in(phase, [&] { writer_.after(d, [&] { out = writer_.list(list, "2."); }); });
+        return out;
+    }
+
+    std::string threat(const Phase& phase, const Move& mate) {
+        std::string out;
+        in(phase, [&] { out = "2." + writer_.san(mate); });
+        return out;
+    }
+
+    // "1...d 2.A# / 2.B#" with every mate of d in each phase.
+    std::string changed(const Phase& first, const Phase& second, const Move& d) {
+        return defence(first, d) + " " + mates(first, d, matesAfter(first, d)) + " / " +
+               mates(second, d, matesAfter(second, d));
+    }
+
+    // `mate` of phase `from` as it is played in phase `to`.
+    static Move as(const Phase& to, const Phase& from, const Move& mate) {
+        return movePlayedIn(to, moveAsInDiagram(from, mate));
+    }
+
+    // "1...d 2.A# / 2.B#" with one mate of d in each phase, each as played there.
+    std::string swap(const Phase& first, const Phase& second, const Move& d, const Move& a, const Move& b) {
+        return defence(first, d) + " " + mates(first, d, {a}) + " / " + mates(second, d, {b});
+    }
+
+    std::string cycle(const Theme& theme, const Phase& first, const Phase& second) {
+        const ThemeLink& link = theme.links[0];
+        const std::size_t n = link.defences.size();
+        std::string out = "cyclic change, Lacny " + std::to_string(n) + pair(theme) + ": ";
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i > 0) out += "; ";
+            out += swap(first, second, link.defences[i], link.mates[i],
+                        as(second, first, link.mates[(i + 1) % n]));
+        }
+        return out;
+    }
+
+    std::string zagoruiko(const Theme& theme) {
+        const ThemeLink& link = theme.links[0];
+        std::string out = "Zagoruiko " + std::to_string(link.defences.size()) + "x" +
+                          std::to_string(theme.phases.size()) + pair(theme) + ": ";
+        for (const Move& d : link.defences) {
+            if (&d != &link.defences[0]) out += "; ";
+            out += defence(phases_[theme.phases[0]], d);
+            for (std::size_t p : theme.phases) {
+                out += p == theme.phases[0] ? " " : " / ";
+                out += mates(phases_[p], d, matesAfter(phases_[p], d));
+            }
+        }
+        return out;
+    }
+
+    LineWriter& writer_;
+    const std::vector<Phase>& phases_;
+    std::size_t keys_ = 0;
+};
+
+void writeThemes(LineWriter& writer, const ThemeReport& report, std::string& out) {
+    ThemeWriter themes(writer, report.phases);
+    std::vector<std::string> lines;
+    for (const Theme& theme : report.themes) lines.push_back(themes.line(theme));
+    for (const Phase& phase : report.phases) {
+        if (phase.kind != PhaseKind::Actual) continue;
+        for (std::string& line : themes.featureLines(phase)) lines.push_back(std::move(line));
+    }
+    out += lines.empty() ? "themes: none\n" : "themes:\n";
+    for (const std::string& line : lines) out += "  " + line + "\n";
 }
 
 // --- JSON --------------------------------------------------------------------------------------
@@ -187,10 +434,89 @@ void addBlackToMove(const Solution& solution, Json& out) {
     out["failingDefences"] = moves(solution.failingDefences);
 }
 
+Json squareList(const std::optional<std::vector<int>>& cells) {
+    if (!cells) return nullptr;
+    Json out = Json::array();
+    for (int cell : *cells) out.push_back(squareName(cell / BoardSize, cell % BoardSize));
+    return out;
+}
+
+Json keyFeatures(const Phase& phase, const std::vector<Phase>& phases) {
+    const KeyFeatures features = keyFeaturesOf(phase, phases);
+    return {{"check", features.check},
+            {"capture", features.capture},
+            {"promotion", features.promotion},
+            {"castling", features.castling},
+            {"enPassant", features.enPassant},
+            {"sacrifice", features.sacrifice},
+            {"flightsGiven", squareList(features.flightsGiven)},
+            {"flightsTaken", squareList(features.flightsTaken)},
+            {"threats", features.threats},
+            {"duals", moves(features.duals)}};
+}
+
+// Sorted moves by their coordinates, each name once: a theme may name two mates that differ
+// only in the piece, by two phases' different pieces on the same square.
+Json moveNames(const std::vector<Move>& list) {
+    Json out = Json::array();
+    for (const Move& move : list) {
+        const std::string name = coordinateMove(move);
+        if (out.empty() || out.back() != name) out.push_back(name);
+    }
+    return out;
+}
+
+std::string phaseName(const Phase& phase) {
+    switch (phase.kind) {
+        case PhaseKind::Set: return "set";
+        case PhaseKind::Try: return "try:" + coordinateMove(*phase.move);
+        case PhaseKind::Actual: return "actual:" + coordinateMove(*phase.move);
+    }
+    return "";
+}
+
+// The tries' play and every first move's features go into the entries addWhiteToMove wrote, in
+// the order of the phases, which is the order of those entries.
+void addThemes(const ThemeReport& report, Json& out) {
+    std::size_t tryIndex = 0;
+    std::size_t keyIndex = 0;
+    for (const Phase& phase : report.phases) {
+        if (phase.kind == PhaseKind::Try) {
+            Json& entry = out["tries"][tryIndex++];
+            entry["threat"] = phase.threat ? moves(*phase.threat) : Json(nullptr);
+            entry["variations"] = variations(phase.play);
+            entry["keyFeatures"] = keyFeatures(phase, report.phases);
+        } else if (phase.kind == PhaseKind::Actual) {
+            out["solutions"][keyIndex++]["keyFeatures"] = keyFeatures(phase, report.phases);
+        }
+    }
+    Json themes = Json::array();
+    for (const Theme& theme : report.themes) {
+        Json phases = Json::array();
+        for (std::size_t p : theme.phases) phases.push_back(phaseName(report.phases[p]));
+        Json entry = {{"name", themeName(theme.kind)},
+                      {"phases", std::move(phases)},
+                      {"defences", moveNames(themeDefences(theme))},
+                      {"mates", moveNames(themeMates(theme))}};
+        if (theme.kind == ThemeKind::Zagoruiko) {
+            entry["size"] =
+                std::to_string(theme.links[0].defences.size()) + "x" + std::to_string(theme.phases.size());
+        }
+        themes.push_back(std::move(entry));
+    }
+    out["themes"] = std::move(themes);
+}
+
 }  // namespace
 
+ThemeReport themeReport(const Solution& solution) {
+    ThemeReport report{phasesOf(solution), {}};
+    report.themes = findThemes(report.phases);
+    return report;
+}
+
 std::string textReport(Problem& problem, const PositionRecord& record, const Solution& solution,
-                       const TextLayout& layout) {
+                       const TextLayout& layout, const ThemeReport* themes) {
     std::string out = record.source + (record.label.empty() ? "" : "  " + record.label) + "\n";
     out += record.fen + "\n";
     if (!record.rulesNote.empty()) out += "note: " + record.rulesNote + "\n";
@@ -207,11 +533,12 @@ std::string textReport(Problem& problem, const PositionRecord& record, const Sol
         out += " after ";
         out += writer.list(solution.failingDefences, "1...");
     }
-    out += ", verdict: " + std::string(verdictName(solution.verdict)) + "\n\n";
-    return out;
+    out += ", verdict: " + std::string(verdictName(solution.verdict)) + "\n";
+    if (themes) writeThemes(writer, *themes, out);
+    return out + "\n";
 }
 
-std::string jsonReport(const PositionRecord& record, const Solution& solution) {
+std::string jsonReport(const PositionRecord& record, const Solution& solution, const ThemeReport* themes) {
     Json out;
     out["source"] = record.source;
     out["label"] = record.label;
@@ -225,6 +552,7 @@ std::string jsonReport(const PositionRecord& record, const Solution& solution) {
     } else {
         addBlackToMove(solution, out);
     }
+    if (themes) addThemes(*themes, out);
     if (!record.rulesNote.empty()) out["rulesNote"] = record.rulesNote;
     // Input bytes that are not UTF-8 (a label, a file name) are replaced, never a reason to stop.
     return out.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";

@@ -5,6 +5,7 @@
 #include "model/problem.h"
 #include "notation/notation.h"
 #include "solution/solution.h"
+#include "themes/themes.h"
 
 // What is known of a position besides its board: where it came from and how to name it.
 struct PositionRecord {
@@ -21,11 +22,19 @@ struct TextLayout {
     RuleSet rules = RuleSet::Simple;  // for playing the lines shown and their check marks
 };
 
-// The solution as problemists print it, ending with a blank line. `problem` holds the position
-// solved; it is left as it was.
-std::string textReport(Problem& problem, const PositionRecord& record, const Solution& solution,
-                       const TextLayout& layout);
+// The phases of a solution built with SolveOptions::phases, and the themes found in them.
+struct ThemeReport {
+    std::vector<Phase> phases;
+    std::vector<Theme> themes;
+};
+ThemeReport themeReport(const Solution& solution);
 
-// One JSON object and a line end.
-std::string jsonReport(const PositionRecord& record, const Solution& solution);
+// The solution as problemists print it, ending with a blank line; with `themes`, the phases whole
+// and a themes block after the status. `problem` holds the position solved; it is left as it was.
+std::string textReport(Problem& problem, const PositionRecord& record, const Solution& solution,
+                       const TextLayout& layout, const ThemeReport* themes = nullptr);
+
+// One JSON object and a line end; with `themes`, the tries' play, keyFeatures and themes.
+std::string jsonReport(const PositionRecord& record, const Solution& solution,
+                       const ThemeReport* themes = nullptr);
 std::string jsonError(const std::string& source, const std::string& message);

@@ -99,6 +99,17 @@ std::string exportBaseName(const PositionRecord& record) {
     return base.substr(0, 100);
 }
 
+// The summary's count of the positions that --theme left out.
+constexpr const char* FilteredOut = "without the theme";
+
+// Whether the themes found include every kind asked for.
+bool showsThemes(const std::vector<Theme>& found, const std::vector<ThemeKind>& wanted) {
+    return std::all_of(wanted.begin(), wanted.end(), [&](ThemeKind kind) {
+        return std::any_of(found.begin(), found.end(),
+                           [&](const Theme& theme) { return theme.kind == kind; });
+    });
+}
+
 Solved solveItem(const WorkItem& item, const SolveCommand& command) {
     Solved solved;
     Prepared prepared = prepare(item, command);
@@ -111,10 +122,17 @@ Solved solveItem(const WorkItem& item, const SolveCommand& command) {
     SolveOptions options = command.solve;
     options.rules = prepared.record.rules;
     const Solution solution = solveProblem(problem, options);
+    std::optional<ThemeReport> themes;
+    if (command.themes) themes = themeReport(solution);
+    if (themes && !showsThemes(themes->themes, command.themeFilter)) {
+        solved.status = FilteredOut;
+        return solved;
+    }
+    const ThemeReport* shownThemes = themes ? &*themes : nullptr;
     solved.status = statusName(solution.status);
-    solved.output = command.json ? jsonReport(prepared.record, solution)
+    solved.output = command.json ? jsonReport(prepared.record, solution, shownThemes)
                                  : textReport(problem, prepared.record, solution,
-                                              {command.letters, command.diagram, options.rules});
+                                              {command.letters, command.diagram, options.rules}, shownThemes);
     if (!command.exportFolder.empty()) {
         solved.exportName = exportBaseName(prepared.record);
         solved.exportText =
@@ -185,7 +203,9 @@ private:
 int runSolveCommand(const SolveCommand& command, std::istream& in, std::ostream& out, std::ostream& err,
                     bool showProgress) {
     InputSequence inputs(command.inputs, in);
-    Summary summary({"sound", "cooked", "short", "unsolved", "holds", "fails"});
+    std::vector<std::string> statuses{"sound", "cooked", "short", "unsolved", "holds", "fails"};
+    if (!command.themeFilter.empty()) statuses.push_back(FilteredOut);
+    Summary summary(std::move(statuses));
     Exporter exporter(command.exportFolder);
     // Counting goes through the inputs once more, worth it only for a line that shows the total.
     ProgressLine progress(err, showProgress, showProgress ? countWorkItems(command.inputs) : std::nullopt);

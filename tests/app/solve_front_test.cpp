@@ -34,6 +34,9 @@ const struct {
     {{"--pieces", "KKVSJ", "a.txt"}, ParsedCommand::Action::BadUsage, "five different capital letters"},
     {{"--export", "", "a.txt"}, ParsedCommand::Action::BadUsage, "--export needs a folder"},
     {{"--fen"}, ParsedCommand::Action::BadUsage, "--fen needs a position"},
+    {{"--themes", "--theme", "zagoruiko", "a.txt"}, ParsedCommand::Action::Solve, ""},
+    {{"a.txt", "--theme"}, ParsedCommand::Action::BadUsage, "--theme needs a theme name: changedMate, "},
+    {{"--theme", "Mutate", "a.txt"}, ParsedCommand::Action::BadUsage, "unknown theme Mutate; one of"},
 };
 
 TEST(SolveCommandLine, ReadsOptionsAndRejectsBadUsage) {
@@ -59,6 +62,74 @@ TEST(SolveCommandLine, KeepsInputsInOrderWithTheirOptions) {
     EXPECT_TRUE(command.solve.setPlay);
     EXPECT_FALSE(command.diagram);
     EXPECT_EQ(command.letters.of(Rook), 'T');
+}
+
+// --theme asks for every phase whole, as --themes does.
+TEST(SolveCommandLine, ThemesAskForEveryPhase) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--themes", "a.txt"},
+                                                      {"--theme", "mutate", "--theme", "leGrand", "a.txt"}}) {
+        SCOPED_TRACE(arguments[0]);
+        const SolveCommand command = parseCommandLine(arguments).command;
+        EXPECT_TRUE(command.themes);
+        EXPECT_TRUE(command.solve.phases);
+        EXPECT_TRUE(command.solve.setPlay);
+        EXPECT_TRUE(command.solve.allDefences);
+    }
+    EXPECT_EQ(parseCommandLine({"--theme", "mutate", "--theme", "leGrand", "a.txt"}).command.themeFilter,
+              (std::vector<ThemeKind>{ThemeKind::Mutate, ThemeKind::LeGrand}));
+    EXPECT_FALSE(parseCommandLine({"a.txt"}).command.solve.phases);
+}
+
+// A published problem with an incomplete block (set play 1...Ka8 2.Rc8#, key 1.Rxc5) and one
+// with a Dombrovskis as well, a zugzwang without set mates, a Black-to-move position and a bad
+// line: --theme keeps the positions with every theme named, and the summary counts the rest
+// apart.
+TEST(SolveThemeFilter, KeepsThePositionsWithEveryThemeNamed) {
+    const std::string lines =
+        "1k6/8/K1R5/2p5/8/8/8/8 w - - 0 1\n"
+        "8/p4P1K/rb1N2Bp/p3P3/N3R1P1/1P1k1P2/1Pbrnp2/2R2Q2 w - - 0 1\n"
+        "4k3/8/3K4/8/8/8/8/2R5 w - - 0 1\n"
+        "k7/8/1K6/8/8/8/8/7R b - - 0 1\n"
+        "4k3/8/3K4/8/8/8/8/2RK4 w\n";
+    const struct {
+        std::vector<std::string> themes;
+        const char* sources;
+        const char* summary;
+    } cases[] = {
+        {{"incompleteBlock"},
+         "-:1 -:2",
+         "positions 5, sound 2, cooked 0, short 0, unsolved 0, holds 0, fails 0, "
+         "without the theme 2, errors 1, "},
+        {{"incompleteBlock", "dombrovskis"},
+         "-:2",
+         "positions 5, sound 1, cooked 0, short 0, unsolved 0, holds 0, "
+         "fails 0, without the theme 3, errors 1, "},
+        {{"mutate"},
+         "",
+         "positions 5, sound 0, cooked 0, short 0, unsolved 0, holds 0, fails 0, "
+         "without the theme 4, errors 1, "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sources);
+        std::vector<std::string> arguments{"--json"};
+        for (const std::string& theme : c.themes) arguments.insert(arguments.end(), {"--theme", theme});
+        arguments.push_back("-");
+        ParsedCommand parsed = parseCommandLine(arguments);
+        ASSERT_EQ(parsed.action, ParsedCommand::Action::Solve);
+        std::istringstream in(lines);
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(runSolveCommand(parsed.command, in, out, err, false), 1);
+        std::string sources;
+        std::istringstream records(out.str());
+        for (std::string line; std::getline(records, line);) {
+            if (line.find("\"error\"") != std::string::npos) continue;
+            const auto start = line.find("\"source\":\"") + 10;
+            sources += (sources.empty() ? "" : " ") + line.substr(start, line.find('"', start) - start);
+        }
+        EXPECT_EQ(sources, c.sources);
+        EXPECT_NE(err.str().find(c.summary), std::string::npos) << err.str();
+    }
 }
 
 std::string readFile(const std::filesystem::path& path) {

@@ -55,8 +55,14 @@ std::string describe(const Solution& solution) {
         out << "key " << text(key.key) << " threat " << (key.threat ? text(*key.threat) : "check") << ":"
             << text(key.variations) << "\n";
     }
-    for (const Try& attempt : solution.tries)
-        out << "try " << text(attempt.move) << text(attempt.refutations) << "\n";
+    for (const Try& attempt : solution.tries) {
+        out << "try " << text(attempt.move) << text(attempt.refutations);
+        if (attempt.play) {
+            const auto& threat = attempt.play->threat;
+            out << " threat " << (threat ? text(*threat) : "check") << ":" << text(attempt.play->variations);
+        }
+        out << "\n";
+    }
     if (solution.setPlay) out << "set" << text(*solution.setPlay) << "\n";
     for (const BlackDefence& defence : solution.defences) {
         out << "defence " << text(defence.defence) << " keys " << text(defence.keys) << " short "
@@ -141,6 +147,13 @@ TEST(Solution, KeysAndShortMatesMatchTheLiteralSearchOnTheCorpus) {
     EXPECT_GT(whiteToMove, 0);
 }
 
+SolveOptions phasesOptions(int maxRefutations) {
+    SolveOptions options;
+    options.maxRefutations = maxRefutations;
+    options.phases = true;
+    return options;
+}
+
 // Small boards where every part of the tree has something to show; the fast rules and the
 // literal ones must build the same tree on each.
 const struct {
@@ -162,7 +175,7 @@ TEST(Solution, FastAndLiteralRulesBuildTheSameTree) {
     for (const auto& c : treeCases) {
         SCOPED_TRACE(c.name);
         for (const SolveOptions& options :
-             {SolveOptions{}, SolveOptions{3, true, true}, SolveOptions{0, true, false}}) {
+             {SolveOptions{}, SolveOptions{3, true, true}, SolveOptions{0, true, false}, phasesOptions(3)}) {
             auto problem = problemFromFen(c.placement, c.side);
             const Solution fast = solveProblem(*problem, options);
             const Solution literal = solveProblemLiterally(*problem, options);
@@ -257,9 +270,10 @@ TEST(Solution, FastAndLiteralRulesAgreeOnRandomBoards) {
         const int count = 1 + static_cast<int>(random() % 4);
         for (int i = 0; i < count; ++i) place(pieces[random() % std::size(pieces)]);
         SCOPED_TRACE(boardAsFen(*problem) + (problem->firstSide == White ? " w" : " b"));
-        const SolveOptions options{2, true, false};
-        EXPECT_EQ(describe(solveProblem(*problem, options)),
-                  describe(solveProblemLiterally(*problem, options)));
+        for (const SolveOptions& options : {SolveOptions{2, true, false}, phasesOptions(2)}) {
+            EXPECT_EQ(describe(solveProblem(*problem, options)),
+                      describe(solveProblemLiterally(*problem, options)));
+        }
         if (HasFailure()) return;
     }
 }

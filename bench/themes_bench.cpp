@@ -1,0 +1,104 @@
+// dvojtazka-themes-bench [FOLDER] [benchmark flags]
+// (FOLDER defaults to the corpus beside the source tree)
+//
+// What --themes costs: the plain full solution of every "*.txt" position file of FOLDER (keys,
+// threats, variations, tries with one refutation), against the same with every phase whole and
+// the themes found in them, as dvojtazka-solve --themes builds them. The two must agree on the
+// keys and tries, or the run fails.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "solution/solution.h"
+#include "themes/themes.h"
+
+namespace {
+
+SolveOptions themeOptions() {
+    SolveOptions options;
+    options.phases = true;
+    options.setPlay = true;
+    options.allDefences = true;
+    return options;
+}
+
+// The first moves of a solution: what both ways must find alike.
+std::vector<Move> firstMoves(const Solution& solution) {
+    std::vector<Move> moves = solution.shortMates;
+    for (const KeySolution& key : solution.solutions) moves.push_back(key.key);
+    for (const Try& attempt : solution.tries) moves.push_back(attempt.move);
+    return moves;
+}
+
+// Empty when the phases leave the keys and tries as the plain solution has them.
+std::string crossCheck(const std::vector<LoadedFile>& files) {
+    for (const LoadedFile& file : files) {
+        const auto plain = firstMoves(solveProblem(*file.problem, SolveOptions{}));
+        const auto whole = firstMoves(solveProblem(*file.problem, themeOptions()));
+        if (!std::equal(plain.begin(), plain.end(), whole.begin(), whole.end(), sameSquaresAndPiece))
+            return file.name + ": the phases change the keys or tries";
+    }
+    return {};
+}
+
+void solveAll(benchmark::State& state, const std::vector<LoadedFile>& files, bool themes) {
+    std::size_t found = 0;
+    bool checked = false;
+    for (auto _ : state) {
+        found = 0;
+        for (const LoadedFile& file : files) {
+            const Solution solution = solveProblem(*file.problem, themes ? themeOptions() : SolveOptions{});
+            if (themes) found += findThemes(phasesOf(solution)).size();
+            benchmark::DoNotOptimize(solution);
+        }
+        if (!checked) {
+            state.PauseTiming();
+            const std::string error = crossCheck(files);
+            state.ResumeTiming();
+            if (!error.empty()) {
+                state.SkipWithError(error.c_str());
+                break;
+            }
+            checked = true;
+        }
+    }
+    const auto count = static_cast<double>(files.size());
+    state.counters["positions"] = count;
+    state.counters["per_position"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    if (themes) state.counters["themes"] = static_cast<double>(found);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::filesystem::path folder = DVOJTAZKA_CORPUS_DIR;
+    std::vector<char*> rest = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (i == 1 && argument.substr(0, 1) != "-") {
+            folder = argument;
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
+    const std::vector<LoadedFile> files = loadPositionFiles(folder);
+    const std::string name = "folder(" + std::to_string(files.size()) + ")";
+    for (const bool themes : {false, true}) {
+        benchmark::RegisterBenchmark(
+            (name + (themes ? "/themes" : "/plain")).c_str(),
+            [&files, themes](benchmark::State& state) { solveAll(state, files, themes); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
