@@ -1,26 +1,19 @@
 #include "notation/notation.h"
 
 #include "rules/legality.h"
-#include "rules/orthodox.h"
-#include "rules/position_status.h"
+#include "rules/rule_sets.h"
 
 namespace {
 
 // "#" when the move mates, "+" when it gives check, nothing otherwise.
-std::string_view checkMark(Problem& problem, const Move& played, RuleSet rules) {
+template <class Rules>
+std::string_view checkMark(Problem& problem, const Move& played) {
     Move move = played;
     const int defender = opponent(pieceColour(problem.cell(move.fromRow, move.fromCol)));
-    if (rules == RuleSet::Orthodox) {
-        const OrthodoxState before = orthodox::play(problem, move);
-        std::string_view mark;
-        if (problem.isInCheck(defender)) mark = orthodox::hasLegalMove(problem, defender) ? "+" : "#";
-        orthodox::undo(problem, move, before);
-        return mark;
-    }
-    problem.makeMove(move);
+    const typename Rules::Undo before = Rules::play(problem, move);
     std::string_view mark;
-    if (problem.isInCheck(defender)) mark = problem.positionStatus(defender) == Checkmate ? "#" : "+";
-    problem.unmakeMove(move);
+    if (Rules::isInCheck(problem, defender)) mark = Rules::hasLegalMove(problem, defender) ? "+" : "#";
+    Rules::undo(problem, move, before);
     return mark;
 }
 
@@ -31,6 +24,7 @@ char rankName(int row) { return static_cast<char>('8' - row); }
 
 // The from square's file, rank or both, as far as needed to tell this move from the other legal
 // moves of the same kind of piece to the same square.
+template <class Rules>
 std::string disambiguation(Problem& problem, const Move& move, int moved) {
     bool rival = false;
     bool sameFile = false;
@@ -39,7 +33,7 @@ std::string disambiguation(Problem& problem, const Move& move, int moved) {
         return other.toRow == move.toRow && other.toCol == move.toCol && other.moved == moved &&
                (other.fromRow != move.fromRow || other.fromCol != move.fromCol);
     };
-    forEachLegalMove(problem, pieceColour(moved), [&](const Move& other) {
+    Rules::forEachLegalMove(problem, pieceColour(moved), [&](const Move& other) {
         if (!isRival(other)) return false;
         rival = true;
         sameFile = sameFile || other.fromCol == move.fromCol;
@@ -92,15 +86,14 @@ std::optional<Move> findCoordinateMove(Problem& problem, int side, std::string_v
         found = move;
         return true;
     };
-    if (rules == RuleSet::Orthodox) {
-        orthodox::forEachLegalMove(problem, side, match);
-    } else {
-        forEachLegalMove(problem, side, match);
-    }
+    withRules(rules, [&](auto played) { decltype(played)::forEachLegalMove(problem, side, match); });
     return found;
 }
 
-std::string shortAlgebraic(Problem& problem, const Move& move, const PieceLetters& letters, RuleSet rules) {
+namespace {
+
+template <class Rules>
+std::string algebraic(Problem& problem, const Move& move, const PieceLetters& letters) {
     const int moved = problem.cell(move.fromRow, move.fromCol);
     Move onBoard = move;
     onBoard.moved = moved;
@@ -118,10 +111,16 @@ std::string shortAlgebraic(Problem& problem, const Move& move, const PieceLetter
         if (kind == MoveKind::EnPassant) text += " e.p.";
     } else {
         text += letters.of(pieceType(moved));
-        text += disambiguation(problem, move, moved);
+        text += disambiguation<Rules>(problem, move, moved);
         if (capture) text += 'x';
         text += target;
     }
-    text += checkMark(problem, move, rules);
+    text += checkMark<Rules>(problem, move);
     return text;
+}
+
+}  // namespace
+
+std::string shortAlgebraic(Problem& problem, const Move& move, const PieceLetters& letters, RuleSet rules) {
+    return withRules(rules, [&](auto played) { return algebraic<decltype(played)>(problem, move, letters); });
 }

@@ -3,26 +3,30 @@
 #include <algorithm>
 #include <tuple>
 
-#include "solution/orthodox_rules.h"
-#include "solution/rules_access.h"
+#include "rules/rule_sets.h"
+#include "search/literal_search.h"
 #include "solution/tree.h"
 
 namespace {
 
-template <class Rules>
-Verdict verdictWith(const Problem& problem) {
+// The mate search a verdict comes from: the program's, or the literal one as its oracle.
+using MateSearch = bool (*)(Problem& problem, int side, int depth);
+bool fastSearch(Problem& problem, int side, int depth) { return problem.searchMate(side, depth); }
+
+Verdict verdictBy(const Problem& problem, MateSearch search) {
     // A copy of its own, prepared as the solving cycle prepares one.
     Problem copy = problem;
     copy.uncertain = 0;
-    if (Rules::searchMate(copy, copy.firstSide, 1)) return Verdict::Mate;
+    if (search(copy, copy.firstSide, 1)) return Verdict::Mate;
     return copy.uncertain != 0 ? Verdict::Uncertain : Verdict::No;
 }
 
-template <class Rules, class VerdictRules = Rules>
-Solution solveWith(Problem& problem, const SolveOptions& options) {
+// dvojtazka's verdict comes from its own rules whichever rules the tree is built with.
+template <class Rules>
+Solution solveWith(Problem& problem, const SolveOptions& options, MateSearch search) {
     Problem copy = problem;
     Solution solution = solution_detail::Tree<Rules>(copy, options).build();
-    solution.verdict = verdictWith<VerdictRules>(problem);
+    solution.verdict = verdictBy(problem, search);
     return solution;
 }
 
@@ -85,16 +89,15 @@ bool sameSolution(const Solution& a, const Solution& b) {
 }
 
 Solution solveProblem(Problem& problem, const SolveOptions& options) {
-    // dvojtazka's verdict comes from its own rules whichever rules the tree is built with.
-    if (options.rules == RuleSet::Orthodox) return solveWith<OrthodoxRules, FastRules>(problem, options);
-    return solveWith<FastRules>(problem, options);
+    return withRules(options.rules,
+                     [&](auto rules) { return solveWith<decltype(rules)>(problem, options, fastSearch); });
 }
 
 Solution solveProblemLiterally(Problem& problem, const SolveOptions& options) {
-    return solveWith<LiteralRules>(problem, options);
+    return solveWith<LiteralRules>(problem, options, literalSearchMate);
 }
 
-Verdict verdictOf(const Problem& problem) { return verdictWith<FastRules>(problem); }
+Verdict verdictOf(const Problem& problem) { return verdictBy(problem, fastSearch); }
 
 bool moveBefore(const Move& a, const Move& b) {
     // Ranks count up from row 7, so a higher row is a lower rank.

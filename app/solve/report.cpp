@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "rules/orthodox.h"
+#include "rules/rule_sets.h"
 
 namespace {
 
@@ -55,15 +55,12 @@ public:
     // Runs `body` with `move` on the board.
     template <class Body>
     void after(Move move, const Body& body) {
-        if (rules_ == RuleSet::Orthodox) {
-            const OrthodoxState before = orthodox::play(problem_, move);
+        withRules(rules_, [&](auto played) {
+            using Rules = decltype(played);
+            const typename Rules::Undo before = Rules::play(problem_, move);
             body();
-            orthodox::undo(problem_, move, before);
-            return;
-        }
-        problem_.makeMove(move);
-        body();
-        problem_.unmakeMove(move);
+            Rules::undo(problem_, move, before);
+        });
     }
 
 private:

@@ -14,16 +14,6 @@ std::vector<Move> generatedMoves(const Problem& problem, int side) {
     return moves;
 }
 
-std::vector<Move> literalLegalMoves(Problem& problem, int side) {
-    std::vector<Move> legal;
-    for (Move move : generatedMoves(problem, side)) {
-        problem.makeMove(move);
-        if (!literalIsInCheck(problem, side)) legal.push_back(move);
-        problem.unmakeMove(move);
-    }
-    return legal;
-}
-
 bool sameMove(const Move& a, const Move& b) {
     return a.fromRow == b.fromRow && a.fromCol == b.fromCol && a.toRow == b.toRow && a.toCol == b.toCol &&
            a.captured == b.captured && a.moved == b.moved && a.placed == b.placed;

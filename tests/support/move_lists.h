@@ -4,14 +4,11 @@
 #include <vector>
 
 #include "model/problem.h"
+#include "rules/literal_rules.h"
 
 // The pseudo-legal moves of `side` by the list generateMoves fills, in generation order (the
 // list serves them in reverse).
 std::vector<Move> generatedMoves(const Problem& problem, int side);
-
-// The generated moves of `side` after which its king is not attacked, by the literal check test,
-// in generation order.
-std::vector<Move> literalLegalMoves(Problem& problem, int side);
 
 // The legal moves of `side` by the orthodox rules, in their order.
 std::vector<Move> orthodoxLegalMoves(Problem& problem, int side);
