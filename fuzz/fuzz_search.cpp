@@ -41,13 +41,6 @@ void placeBoard(Problem& problem, const std::uint8_t* data, std::size_t size) {
 
 std::array<int, CellCount> snapshot(const Problem& problem) { return problem.board(); }
 
-bool sameMoves(const std::vector<Move>& a, const std::vector<Move>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Move& x, const Move& y) {
-        return x.fromRow == y.fromRow && x.fromCol == y.fromCol && x.toRow == y.toRow && x.toCol == y.toCol &&
-               x.placed == y.placed;
-    });
-}
-
 std::string answerText(bool mates, unsigned char uncertain) {
     return std::string(mates ? "true" : "false") + (uncertain != 0 ? ", uncertain" : ", certain");
 }
@@ -81,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::vector<Move> mates = mateInOneMoves(problem, colour);
         const std::vector<Move> literalMates = literalMateInOneMoves(problem, colour);
         FUZZ_REQUIRE(
-            sameMoves(mates, literalMates) && hasMateInOne(problem, colour) == !mates.empty(),
+            mates == literalMates && hasMateInOne(problem, colour) == !mates.empty(),
             "mate in one of " + std::to_string(colour) + " differs on\n" + toPositionFile(problem, side, {}));
         FUZZ_REQUIRE(snapshot(problem) == before, "mate in one changed the board");
     }

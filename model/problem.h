@@ -52,6 +52,7 @@ struct Move {
     int captured;  // the code on the target square before the move, -1 when it was empty
     int moved;     // the code on the origin square before the move
     int placed;    // the code the move leaves on the target square: moved, or a promoted piece
+    bool operator==(const Move&) const = default;
 };
 
 // What a move does beyond taking its piece from one square to another. The kind follows from

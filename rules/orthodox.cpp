@@ -22,8 +22,7 @@ OrthodoxState play(Problem& problem, Move& move) {
     OrthodoxState& state = problem.orthodox;
     state.castling &= rightsKept[static_cast<std::size_t>(cellIndex(move.fromRow, move.fromCol))] &
                       rightsKept[static_cast<std::size_t>(cellIndex(move.toRow, move.toCol))];
-    const bool doubleStep =
-        pieceType(move.moved) == Pawn && (move.toRow - move.fromRow == 2 || move.fromRow - move.toRow == 2);
+    const bool doubleStep = isDoubleStep(move);
     state.enPassant = doubleStep ? cellIndex((move.fromRow + move.toRow) / 2, move.fromCol) : -1;
     return before;
 }

@@ -96,7 +96,7 @@ void expectRulesAsDefined(Problem& problem) {
             return false;
         }));
         const std::vector<Move> legal = literalLegalMoves(problem, side);
-        EXPECT_TRUE(sameMoves(visited, legal)) << "fast " << visited << "\nliteral " << legal;
+        EXPECT_TRUE(visited == legal) << "fast " << visited << "\nliteral " << legal;
         if (problem.kingSquare(side) < 0) continue;
         expectCheckSquaresAsDefined(problem, side);
         if (!inCheck) continue;
@@ -181,7 +181,7 @@ TEST(ForEachLegalMove, StopsWhereTheVisitorSays) {
         visited.push_back(move);
         return visited.size() == 2;
     }));
-    EXPECT_TRUE(sameMoves(visited, {legal[0], legal[1]})) << visited;
+    EXPECT_TRUE(visited == (std::vector<Move>{legal[0], legal[1]})) << visited;
     EXPECT_EQ(boardAsFen(*problem), "4k3/8/8/8/4r3/8/4R3/4K3");
 }
 

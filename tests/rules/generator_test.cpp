@@ -251,7 +251,7 @@ TEST(Generator, VisitorsSeeTheListsMovesAndStopWhereTheyAsk) {
                 const std::vector<Move> prefix(
                     visitor.expected.begin(),
                     visitor.expected.begin() + static_cast<std::ptrdiff_t>(expectedCount));
-                EXPECT_TRUE(sameMoves(seen, prefix)) << "stop after " << stopAfter << ": " << seen;
+                EXPECT_TRUE(seen == prefix) << "stop after " << stopAfter << ": " << seen;
             }
         }
         // One piece at a time: the list's moves from that square, in the same order.
@@ -267,7 +267,7 @@ TEST(Generator, VisitorsSeeTheListsMovesAndStopWhereTheyAsk) {
                 seen.push_back(move);
                 return false;
             }));
-            EXPECT_TRUE(sameMoves(seen, expected)) << "from " << from << ": " << seen;
+            EXPECT_TRUE(seen == expected) << "from " << from << ": " << seen;
         }
     }
 }

@@ -273,7 +273,7 @@ TEST(Orthodox, GivesTheMovesStatusAndMatesOfTheDefinitions) {
     const auto expectAsDefined = [&](Problem& problem) {
         for (const int side : {White, Black}) {
             const std::vector<Move> legal = legalMovesAsDefined(problem, side);
-            EXPECT_TRUE(sameMoves(orthodoxLegalMoves(problem, side), legal)) << legal;
+            EXPECT_TRUE(orthodoxLegalMoves(problem, side) == legal) << legal;
             const bool inCheck = literalIsInCheck(problem, side);
             EXPECT_EQ(orthodox::positionStatus(problem, side),
                       !legal.empty() ? Playable : (inCheck ? Checkmate : Stalemate));

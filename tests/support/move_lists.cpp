@@ -14,15 +14,6 @@ std::vector<Move> generatedMoves(const Problem& problem, int side) {
     return moves;
 }
 
-bool sameMove(const Move& a, const Move& b) {
-    return a.fromRow == b.fromRow && a.fromCol == b.fromCol && a.toRow == b.toRow && a.toCol == b.toCol &&
-           a.captured == b.captured && a.moved == b.moved && a.placed == b.placed;
-}
-
-bool sameMoves(const std::vector<Move>& a, const std::vector<Move>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameMove);
-}
-
 std::ostream& operator<<(std::ostream& out, const Move& move) {
     return out << "(" << move.fromRow << "," << move.fromCol << ")->(" << move.toRow << "," << move.toCol
                << ") moved " << move.moved << " captured " << move.captured << " placed " << move.placed;

@@ -13,8 +13,5 @@ std::vector<Move> generatedMoves(const Problem& problem, int side);
 // The legal moves of `side` by the orthodox rules, in their order.
 std::vector<Move> orthodoxLegalMoves(Problem& problem, int side);
 
-// A move as squares and codes, compared field by field.
-bool sameMove(const Move& a, const Move& b);
-bool sameMoves(const std::vector<Move>& a, const std::vector<Move>& b);
 std::ostream& operator<<(std::ostream& out, const Move& move);
 std::ostream& operator<<(std::ostream& out, const std::vector<Move>& moves);
