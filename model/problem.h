@@ -44,6 +44,11 @@ constexpr int pawnStep(int colour) { return colour == White ? -1 : 1; }
 constexpr int pawnStartRow(int colour) { return colour == White ? 6 : 1; }
 constexpr int promotionRow(int colour) { return colour == White ? 0 : 7; }
 
+// What a move does beyond taking its piece from one square to another, as the generator that made
+// it says: castling also moves the rook, an en-passant capture takes the pawn beside the target.
+// The program's own rules make neither. A promotion is told by `placed` differing from `moved`.
+enum class MoveKind { Normal, Castle, EnPassant };
+
 struct Move {
     int fromRow;
     int fromCol;
@@ -52,19 +57,9 @@ struct Move {
     int captured;  // the code on the target square before the move, -1 when it was empty
     int moved;     // the code on the origin square before the move
     int placed;    // the code the move leaves on the target square: moved, or a promoted piece
+    MoveKind kind = MoveKind::Normal;
     bool operator==(const Move&) const = default;
 };
-
-// What a move does beyond taking its piece from one square to another. The kind follows from
-// the move itself: only castling moves a king two files, and only an en-passant capture takes a
-// pawn diagonally onto an empty square. The program's own rules make neither.
-enum class MoveKind { Normal, Castle, EnPassant };
-constexpr MoveKind moveKind(const Move& move) {
-    const int files = move.toCol - move.fromCol;
-    if (pieceType(move.moved) == King && (files == 2 || files == -2)) return MoveKind::Castle;
-    if (pieceType(move.moved) == Pawn && files != 0 && move.captured == Empty) return MoveKind::EnPassant;
-    return MoveKind::Normal;
-}
 
 // Castling rights, one bit each.
 constexpr unsigned WhiteKingside = 1;

@@ -98,7 +98,7 @@ std::string algebraic(Problem& problem, const Move& move, const PieceLetters& le
     Move onBoard = move;
     onBoard.moved = moved;
     onBoard.captured = problem.cell(move.toRow, move.toCol);
-    const MoveKind kind = moveKind(onBoard);
+    const MoveKind kind = move.kind;
     const bool capture = onBoard.captured != Empty || kind == MoveKind::EnPassant;
     const std::string target = squareName(move.toRow, move.toCol);
     std::string text;

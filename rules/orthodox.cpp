@@ -8,7 +8,7 @@ namespace orthodox {
 OrthodoxState play(Problem& problem, Move& move) {
     const OrthodoxState before = problem.orthodox;
     problem.makeMove(move);
-    switch (moveKind(move)) {
+    switch (move.kind) {
         case MoveKind::Castle: {
             const CastlingRook rook = castlingRook(move);
             const int rookCode = problem.cell(move.toRow, rook.fromCol);
@@ -28,7 +28,7 @@ OrthodoxState play(Problem& problem, Move& move) {
 }
 
 void undo(Problem& problem, const Move& move, const OrthodoxState& before) {
-    switch (moveKind(move)) {
+    switch (move.kind) {
         case MoveKind::Castle: {
             const CastlingRook rook = castlingRook(move);
             const int rookCode = problem.cell(move.toRow, rook.toCol);

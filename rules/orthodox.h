@@ -86,7 +86,7 @@ bool castlingMoves(const Problem& problem, int side, Visit& visit) {
             empty = empty && problem.cell(row, col) == Empty;
         }
         if (!empty || isAttackedBy(problem, cellIndex(row, wing.passedCol), opponent(side))) continue;
-        if (visit(Move{row, 4, row, wing.kingToCol, Empty, king, king})) return true;
+        if (visit(Move{row, 4, row, wing.kingToCol, Empty, king, king, MoveKind::Castle})) return true;
     }
     return false;
 }
@@ -107,7 +107,7 @@ bool enPassantMoves(const Problem& problem, int side, Visit& visit) {
     if (problem.cell(row, col) != Empty || !passed) return false;
     for (const int fromCol : {col - 1, col + 1}) {
         if (fromCol < 0 || fromCol >= BoardSize || problem.cell(fromRow, fromCol) != pawn) continue;
-        if (visit(Move{fromRow, fromCol, row, col, Empty, pawn, pawn})) return true;
+        if (visit(Move{fromRow, fromCol, row, col, Empty, pawn, pawn, MoveKind::EnPassant})) return true;
     }
     return false;
 }

@@ -337,7 +337,7 @@ TEST(Orthodox, EqualsTheProgramsRulesWithoutRightsOrEnPassant) {
                 const OrthodoxState before = orthodox::play(problem, mate);
                 bool takesEnPassant = false;
                 orthodox::forEachLegalMove(problem, opponent(side), [&](const Move& reply) {
-                    return takesEnPassant = moveKind(reply) == MoveKind::EnPassant;
+                    return takesEnPassant = reply.kind == MoveKind::EnPassant;
                 });
                 orthodox::undo(problem, mate, before);
                 EXPECT_TRUE(takesEnPassant) << coordinateMove(mate) << " mates only by the program's rules";
