@@ -33,18 +33,18 @@ inline SquareSet reachersOf(const Problem& problem, int side, int to, SquareSet 
     return reachers | (pawns & squareBit(cellIndex(startRow, to % BoardSize)));
 }
 
-// Whether `Side`, whose king is attacked by `checkers`, has a legal move; the colour is known to
-// the compiler, which folds its piece codes and pawn steps into the search's innermost loops.
+// Whether `Side`, whose king on `king` is attacked by `checkers`, has a legal move; the colour is
+// known to the compiler, which folds its piece codes and pawn steps into the search's innermost
+// loops.
 template <int Side>
-bool canEscapeCheckOf(const Problem& problem, SquareSet checkers) {
+bool canEscapeCheckOf(const Problem& problem, int king, SquareSet checkers) {
     constexpr int by = opponent(Side);
-    const int king = problem.kingSquare(Side);
     const SquareSet occupied = problem.occupied();
     assert(king >= 0 && checkers != 0 && checkers == attackersOf(problem, king, by, occupied));
     if (isSingle(checkers)) {
         const int checker = std::countr_zero(checkers);
-        const SquareSet movers =
-            problem.colourSet(Side) & ~problem.piecesOf(King, Side) & ~pinnedPieces(problem, Side, occupied);
+        const SquareSet movers = problem.colourSet(Side) & ~problem.piecesOf(King, Side) &
+                                 ~pinnedPieces(problem, Side, king, occupied);
         SquareSet stops =
             squareBit(checker) |
             stepMasks.between[static_cast<std::size_t>(king)][static_cast<std::size_t>(checker)];
@@ -64,10 +64,10 @@ bool canEscapeCheckOf(const Problem& problem, SquareSet checkers) {
 // own steps come last. Any other move must end a single check by capturing the checking piece or
 // by blocking its line, so only moves onto those squares are tried.
 inline bool canEscapeCheck(const Problem& problem, int side) {
-    const SquareSet checkers =
-        attackersOf(problem, problem.kingSquare(side), opponent(side), problem.occupied());
-    return side == White ? canEscapeCheckOf<White>(problem, checkers)
-                         : canEscapeCheckOf<Black>(problem, checkers);
+    const int king = problem.kingSquare(side);
+    const SquareSet checkers = attackersOf(problem, king, opponent(side), problem.occupied());
+    return side == White ? canEscapeCheckOf<White>(problem, king, checkers)
+                         : canEscapeCheckOf<Black>(problem, king, checkers);
 }
 
 // Whether a move is a pawn's double step, after which the orthodox rules let the opponent take it

@@ -57,18 +57,18 @@ inline CheckingPieces checkingPieces(const Problem& problem, int side) {
     return checking;
 }
 
-// The pieces of `side` that stand alone between its king, which it must have, and an enemy rook,
-// bishop or queen on the king's line: moving one off that line would expose the king.
-inline SquareSet pinnedPieces(const Problem& problem, int side, SquareSet occupied) {
+// The pieces of `side` that stand alone between its king on `king` and an enemy rook, bishop or
+// queen on the king's line: moving one off that line would expose the king.
+inline SquareSet pinnedPieces(const Problem& problem, int side, int king, SquareSet occupied) {
     const int by = opponent(side);
-    const auto king = static_cast<std::size_t>(problem.kingSquare(side));
+    const auto at = static_cast<std::size_t>(king);
     const SquareSet queens = problem.piecesOf(Queen, by);
-    const SquareSet pinners = (stepMasks.orthogonal[king] & (problem.piecesOf(Rook, by) | queens)) |
-                              (stepMasks.diagonal[king] & (problem.piecesOf(Bishop, by) | queens));
+    const SquareSet pinners = (stepMasks.orthogonal[at] & (problem.piecesOf(Rook, by) | queens)) |
+                              (stepMasks.diagonal[at] & (problem.piecesOf(Bishop, by) | queens));
     SquareSet pinned = 0;
     for (SquareSet rest = pinners; rest != 0; rest &= rest - 1) {
         const SquareSet between =
-            stepMasks.between[king][static_cast<std::size_t>(std::countr_zero(rest))] & occupied;
+            stepMasks.between[at][static_cast<std::size_t>(std::countr_zero(rest))] & occupied;
         if (isSingle(between) && (between & problem.colourSet(side)) != 0) pinned |= between;
     }
     return pinned;

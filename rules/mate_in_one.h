@@ -107,12 +107,13 @@ template <int Side, bool EnPassantEscapes = false>
 [[gnu::flatten]] bool hasMateInOneBy(Problem& problem) {
     constexpr int defender = opponent(Side);
     // A side whose king was taken can never be in check.
-    if (problem.kingSquare(defender) < 0) return false;
+    const int defenderKing = problem.kingSquare(defender);
+    if (defenderKing < 0) return false;
     const bool inCheck = kingAttacked(problem, Side);
     const int king = problem.kingSquare(Side);
     // Out of check, a move other than the king's exposes the king only when it takes a pinned
     // piece off its line to the king.
-    const SquareSet pinned = inCheck || king < 0 ? 0 : pinnedPieces(problem, Side, problem.occupied());
+    const SquareSet pinned = inCheck || king < 0 ? 0 : pinnedPieces(problem, Side, king, problem.occupied());
     // Asked with the move made.
     const auto isLegalMove = [&](const Move& move) {
         const int from = cellIndex(move.fromRow, move.fromCol);
@@ -124,13 +125,12 @@ template <int Side, bool EnPassantEscapes = false>
     return forEachPossibleCheck(problem, Side, [&](const Move& move, SquareSet knownCheckers) {
         problem.makeMoveInSets(move);
         // Only a move that takes the king, possible when it stood in check, leaves none.
-        const int defenderKing = problem.kingSquare(defender);
+        const bool takesKing = move.captured == kingCode(defender);
         const SquareSet checkers = knownCheckers != 0 ? knownCheckers
-                                   : defenderKing < 0
-                                       ? 0
-                                       : attackersOf(problem, defenderKing, Side, problem.occupied());
-        const bool mated =
-            checkers != 0 && isLegalMove(move) && !canEscapeCheckOf<defender>(problem, checkers);
+                                   : takesKing        ? 0
+                                               : attackersOf(problem, defenderKing, Side, problem.occupied());
+        const bool mated = checkers != 0 && isLegalMove(move) &&
+                           !canEscapeCheckOf<defender>(problem, defenderKing, checkers);
         problem.unmakeMoveInSets(move);
         if constexpr (EnPassantEscapes) {
             if (mated && isDoubleStep(move)) {
