@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "notation/notation.h"
+#include "model/square_name.h"
 #include "rules/position_status.h"
 
 namespace {

@@ -19,9 +19,6 @@ std::string_view checkMark(Problem& problem, const Move& played) {
 
 bool isPromotion(const Move& move) { return pieceType(move.placed) != pieceType(move.moved); }
 
-char fileName(int col) { return static_cast<char>('a' + col); }
-char rankName(int row) { return static_cast<char>('8' - row); }
-
 // The from square's file, rank or both, as far as needed to tell this move from the other legal
 // moves of the same kind of piece to the same square.
 template <class Rules>
@@ -41,8 +38,8 @@ std::string disambiguation(Problem& problem, const Move& move, int moved) {
         return false;
     });
     if (!rival) return {};
-    if (!sameFile) return std::string(1, fileName(move.fromCol));
-    if (!sameRank) return std::string(1, rankName(move.fromRow));
+    if (!sameFile) return std::string(1, fileLetter(move.fromCol));
+    if (!sameRank) return std::string(1, rankDigit(move.fromRow));
     return squareName(move.fromRow, move.fromCol);
 }
 
@@ -70,8 +67,6 @@ std::optional<PieceLetters> parsePieceLetters(std::string_view text) {
     }
     return result;
 }
-
-std::string squareName(int row, int col) { return {fileName(col), rankName(row)}; }
 
 std::string coordinateMove(const Move& move) {
     std::string text = squareName(move.fromRow, move.fromCol) + squareName(move.toRow, move.toCol);
@@ -105,7 +100,7 @@ std::string algebraic(Problem& problem, const Move& move, const PieceLetters& le
     if (kind == MoveKind::Castle) {
         text = move.toCol > move.fromCol ? "0-0" : "0-0-0";
     } else if (pieceType(moved) == Pawn) {
-        if (capture) text += std::string(1, fileName(move.fromCol)) + 'x';
+        if (capture) text += std::string(1, fileLetter(move.fromCol)) + 'x';
         text += target;
         if (pieceType(move.placed) != Pawn) text += std::string("=") + letters.of(pieceType(move.placed));
         if (kind == MoveKind::EnPassant) text += " e.p.";
