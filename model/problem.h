@@ -84,7 +84,7 @@ struct Direction {
 // The row order of this table is part of the move order, and verdicts can depend on it: never
 // sort it. 0-3 orthogonal steps, 4-7 diagonal steps, 8-15 knight jumps.
 // clang-format off
-inline constexpr std::array<Direction, 16> moveData = {{
+inline constexpr std::array<Direction, 16> directions = {{
     {0, +1}, {0, -1}, {+1, 0}, {-1, 0},
     {+1, +1}, {+1, -1}, {-1, +1}, {-1, -1},
     {-2, +1}, {-1, +2}, {+1, +2}, {+2, +1}, {-2, -1}, {-1, -2}, {+1, -2}, {+2, -1},

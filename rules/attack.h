@@ -24,16 +24,16 @@ constexpr ReachTables makeReachTables() {
         const int col = from % BoardSize;
         SquareSet lines = 0;
         SquareSet jumps = 0;
-        for (std::size_t k = 0; k < moveData.size(); ++k) {
+        for (std::size_t k = 0; k < directions.size(); ++k) {
             const bool jump = k >= 8;
-            int r = row + moveData[k].row;
-            int c = col + moveData[k].col;
+            int r = row + directions[k].row;
+            int c = col + directions[k].col;
             while (onBoard(r, c)) {
                 (jump ? jumps : lines) |= squareBit(cellIndex(r, c));
                 if (jump) break;
                 tables.rays[static_cast<std::size_t>(from)][k] |= squareBit(cellIndex(r, c));
-                r += moveData[k].row;
-                c += moveData[k].col;
+                r += directions[k].row;
+                c += directions[k].col;
             }
         }
         tables.lines[static_cast<std::size_t>(from)] = lines;
@@ -73,9 +73,9 @@ constexpr StepMasks makeStepMasks() {
         const auto f = static_cast<std::size_t>(from);
         const int row = from / BoardSize;
         const int col = from % BoardSize;
-        for (std::size_t k = 0; k < moveData.size(); ++k) {
-            const int r = row + moveData[k].row;
-            const int c = col + moveData[k].col;
+        for (std::size_t k = 0; k < directions.size(); ++k) {
+            const int r = row + directions[k].row;
+            const int c = col + directions[k].col;
             if (onBoard(r, c)) (k < 8 ? masks.king : masks.knight)[f] |= squareBit(cellIndex(r, c));
         }
         for (const int colour : {White, Black}) {
@@ -88,8 +88,8 @@ constexpr StepMasks makeStepMasks() {
         for (std::size_t k = 0; k < 8; ++k) {
             (k < 4 ? masks.orthogonal : masks.diagonal)[f] |= reachTables.rays[f][k];
             SquareSet passed = 0;
-            for (int r = row + moveData[k].row, c = col + moveData[k].col; onBoard(r, c);
-                 r += moveData[k].row, c += moveData[k].col) {
+            for (int r = row + directions[k].row, c = col + directions[k].col; onBoard(r, c);
+                 r += directions[k].row, c += directions[k].col) {
                 masks.between[f][static_cast<std::size_t>(cellIndex(r, c))] = passed;
                 passed |= squareBit(cellIndex(r, c));
             }
@@ -102,7 +102,7 @@ inline constexpr StepMasks stepMasks = makeStepMasks();
 
 // Whether line direction k (0-7) runs towards higher square indices, so that the nearest square
 // of a set on its ray is the lowest one.
-constexpr bool runsUp(std::size_t k) { return indexStep(moveData[k]) > 0; }
+constexpr bool runsUp(std::size_t k) { return indexStep(directions[k]) > 0; }
 
 // The squares a slider on `index` reaches along line direction k: up to and including the
 // first occupied one.

@@ -7,14 +7,14 @@
 #include "model/problem.h"
 
 // Which entries of the direction table a piece type walks, and whether it slides along them.
-struct MoveClass {
+struct PieceDirections {
     int from;
     int to;
-    bool large;
+    bool slides;
 };
 
 // Indexed by piece type; the pawn has rules of its own.
-inline constexpr std::array<MoveClass, King + 1> moveClasses = {{
+inline constexpr std::array<PieceDirections, King + 1> pieceDirections = {{
     {0, -1, false},  // Pawn
     {0, 3, true},    // Rook
     {8, 15, false},  // Knight
@@ -73,11 +73,11 @@ bool pawnMoves(const Problem& problem, int row, int col, int code, Visit& visit)
 }
 
 template <class Visit>
-bool officerMoves(const Problem& problem, int row, int col, int code, Visit& visit) {
+bool nonPawnMoves(const Problem& problem, int row, int col, int code, Visit& visit) {
     const int colour = pieceColour(code);
-    const MoveClass& moveClass = moveClasses[static_cast<std::size_t>(pieceType(code))];
-    for (int k = moveClass.from; k <= moveClass.to; ++k) {
-        const Direction& direction = moveData[static_cast<std::size_t>(k)];
+    const PieceDirections& walk = pieceDirections[static_cast<std::size_t>(pieceType(code))];
+    for (int k = walk.from; k <= walk.to; ++k) {
+        const Direction& direction = directions[static_cast<std::size_t>(k)];
         int toRow = row;
         int toCol = col;
         for (;;) {
@@ -87,7 +87,7 @@ bool officerMoves(const Problem& problem, int row, int col, int code, Visit& vis
             const int target = problem.cell(toRow, toCol);
             if (target != Empty && pieceColour(target) == colour) break;
             if (visit(Move{row, col, toRow, toCol, target, code, code})) return true;
-            if (target != Empty || !moveClass.large) break;
+            if (target != Empty || !walk.slides) break;
         }
     }
     return false;
@@ -104,7 +104,7 @@ bool forEachPieceMove(const Problem& problem, int from, Visit&& visit) {
     const int code = problem.cell(row, col);
     assert(code != Empty);
     return pieceType(code) == Pawn ? move_generation::pawnMoves(problem, row, col, code, visit)
-                                   : move_generation::officerMoves(problem, row, col, code, visit);
+                                   : move_generation::nonPawnMoves(problem, row, col, code, visit);
 }
 
 // Every pseudo-legal move of `side`, in generation order: squares row by row and column by
