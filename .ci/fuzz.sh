@@ -14,7 +14,7 @@ build=${FUZZ_BUILD:-build-clang}
 # The targets run inside their work folders: a relative folder is taken from the project's root.
 case $build in /*) ;; *) build=$root/$build ;; esac
 seconds=${FUZZ_SECONDS:-60}
-targets=(fuzz_reader fuzz_menu fuzz_search fuzz_fen)
+targets=(fuzz_reader fuzz_menu fuzz_search fuzz_fen fuzz_solve)
 
 # The preset builds with -O1 and without NDEBUG: the core's own asserts stay armed while the
 # fuzzers run.
@@ -23,11 +23,11 @@ cmake --build "$build" -j "${FUZZ_JOBS:-4}" --target "${targets[@]}"
 
 # fuzz_reader needs room for a line of 200 characters with eight rows around it, and for files
 # that cross the reader's 4096-byte buffer; a board needs 3 + 2 * 8 bytes; menu tokens are short;
-# a FEN line has room for a label of 10,000 characters.
+# a FEN line has room for a label of 10,000 characters, and so has a run of dvojtazka-solve.
 max_len() {
   case $1 in
     fuzz_reader) echo 8192 ;;
-    fuzz_fen) echo 12288 ;;
+    fuzz_fen | fuzz_solve) echo 12288 ;;
     fuzz_menu) echo 512 ;;
     fuzz_search) echo 32 ;;
   esac
@@ -53,6 +53,8 @@ set_seeds() {
     fuzz_menu) seeds=("$root"/fuzz/seeds/menu/*) ;;
     fuzz_search) seeds=("$root"/fuzz/seeds/search/*) ;;
     fuzz_fen) seeds=("$root"/fuzz/seeds/fen/*) ;;
+    # A seed's first byte chooses the run; the FEN seeds give whatever their first byte says.
+    fuzz_solve) seeds=("$root"/fuzz/seeds/solve/* "$root"/fuzz/seeds/fen/*) ;;
   esac
 }
 

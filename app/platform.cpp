@@ -1,6 +1,8 @@
 #include "app/platform.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -12,8 +14,12 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -102,4 +108,33 @@ bool standardErrorIsTerminal() {
 #else
     return isatty(STDERR_FILENO) == 1;
 #endif
+}
+
+std::error_code writeNewFile(const std::string& path, std::string_view content) {
+#ifdef _WIN32
+    const int file = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+#endif
+    if (file < 0) return {errno, std::generic_category()};
+    int error = 0;
+    while (!content.empty() && error == 0) {
+        const unsigned chunk = static_cast<unsigned>(std::min<std::size_t>(content.size(), 1 << 20));
+#ifdef _WIN32
+        const auto written = _write(file, content.data(), chunk);
+#else
+        const auto written = write(file, content.data(), chunk);
+#endif
+        if (written < 0 && errno != EINTR) error = errno;
+        if (written == 0) error = EIO;
+        if (written > 0) content.remove_prefix(static_cast<std::size_t>(written));
+    }
+#ifdef _WIN32
+    if (_close(file) != 0 && error == 0) error = errno;
+#else
+    if (close(file) != 0 && error == 0) error = errno;
+#endif
+    if (error == 0) return {};
+    std::remove(path.c_str());
+    return {error, std::generic_category()};
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 // The names of the current folder's entries that match "*.txt", of any kind, in sorted order so
@@ -17,3 +19,7 @@ bool standardOutputIsTerminal();
 
 // Whether standard error is a terminal, where a progress line that rewrites itself belongs.
 bool standardErrorIsTerminal();
+
+// Creates `path` and writes `content` into it, never replacing a file that exists (the error is
+// then std::errc::file_exists). A file that could not be written whole is removed again.
+std::error_code writeNewFile(const std::string& path, std::string_view content);

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <streambuf>
 #include <system_error>
 #include <utility>
@@ -110,22 +109,33 @@ public:
         bool tooLong = false;
         while (buffer_ != nullptr && readLine(tooLong)) {
             const std::string source = name_ + ':' + std::to_string(lineNumber_);
-            if (tooLong)
-                return errorItem(source,
-                                 "line longer than " + std::to_string(MaxFenLineLength) + " characters");
+            if (tooLong) {
+                // The rest of that line may never end (/dev/zero): the source is given up.
+                buffer_ = nullptr;
+                gaveAny_ = true;
+                return errorItem(source, "line longer than " + std::to_string(MaxFenLineLength) +
+                                             " characters; the rest is not read");
+            }
             if (isBlank(line_) || isComment(line_)) continue;
+            gaveAny_ = true;
             return WorkItem{WorkItem::Kind::FenLine, source, line_};
         }
-        if (file_ && !file_->readError().empty() && !readErrorReported_) {
-            readErrorReported_ = true;
+        if (ended_) return std::nullopt;
+        ended_ = true;
+        if (file_ && !file_->readError().empty())
             return errorItem(name_, "cannot read: " + file_->readError());
-        }
+        // As a folder without entries: naming an input that holds nothing is most likely a slip.
+        if (!gaveAny_) return errorItem(name_, "no FEN or EPD lines");
         return std::nullopt;
     }
 
+    // The stream read, when it is standard input and not yet used up; else nothing.
+    std::streambuf* standardInput() const { return file_ ? nullptr : buffer_; }
+
 private:
     // A CR right before the LF, or at the very end, belongs to the line end; any other CR to the
-    // line. Keeps at most MaxFenLineLength characters and says whether there were more.
+    // line. Keeps at most MaxFenLineLength characters; at the first one more it stops reading
+    // and sets `tooLong`, leaving the rest of the line unread.
     bool readLine(bool& tooLong) {
         line_.clear();
         tooLong = false;
@@ -143,6 +153,7 @@ private:
             if (pendingCr) keep('\r');
             pendingCr = c == '\r';
             if (!pendingCr) keep(static_cast<char>(c));
+            if (tooLong) break;
         }
         if (!any) return false;
         ++lineNumber_;
@@ -155,7 +166,8 @@ private:
     std::streambuf* buffer_;
     std::string line_;
     std::size_t lineNumber_ = 0;
-    bool readErrorReported_ = false;
+    bool gaveAny_ = false;  // a line or a line's error
+    bool ended_ = false;    // the end, and any read error, told
 };
 
 }  // namespace
@@ -171,6 +183,7 @@ struct InputSequence::State {
     std::vector<std::string> folderEntries;  // full names, sorted; the next one at nextEntry
     std::size_t nextEntry = 0;
     std::optional<LineSource> lines;
+    bool standardInputUsed = false;
 
     // An item for a file, or nothing when it opened a line source to read from.
     std::optional<WorkItem> openFile(const std::string& path) {
@@ -201,7 +214,9 @@ struct InputSequence::State {
         if (argument.ready) return std::move(*argument.ready);
         const std::string& path = argument.path;
         if (path == "-") {
-            lines.emplace("-", standardInput.rdbuf());
+            // Read to its end already, a second "-" gives nothing, not even "no lines".
+            if (!standardInputUsed) lines.emplace("-", standardInput.rdbuf());
+            standardInputUsed = true;
             return std::nullopt;
         }
         std::error_code error;
@@ -210,6 +225,16 @@ struct InputSequence::State {
             return errorItem(path, "cannot open: " + (error ? error.message() : errnoMessage(ENOENT)));
         if (std::filesystem::is_directory(status)) return openFolder(path);
         return openFile(path);
+    }
+
+    bool hasInputWaiting() const {
+        std::streambuf* buffer = nullptr;
+        if (lines)
+            buffer = lines->standardInput();
+        else if (nextEntry == folderEntries.size() && nextArgument < arguments.size() && !standardInputUsed &&
+                 !arguments[nextArgument].ready && arguments[nextArgument].path == "-")
+            buffer = standardInput.rdbuf();
+        return buffer == nullptr || buffer->in_avail() > 0;
     }
 
     std::optional<WorkItem> next() {
@@ -236,13 +261,4 @@ InputSequence::~InputSequence() = default;
 
 std::optional<WorkItem> InputSequence::next() { return state_->next(); }
 
-std::optional<std::size_t> countWorkItems(const std::vector<InputArgument>& arguments,
-                                          const FolderLister& lister) {
-    for (const auto& argument : arguments)
-        if (!argument.ready && argument.path == "-") return std::nullopt;
-    std::istringstream noInput;
-    InputSequence sequence(arguments, noInput, lister);
-    std::size_t count = 0;
-    while (sequence.next()) ++count;
-    return count;
-}
+bool InputSequence::hasInputWaiting() const { return state_->hasInputWaiting(); }

@@ -24,6 +24,9 @@ struct WorkItem {
     std::string text;
 };
 
+// What an item weighs in memory, for bounding what a batch holds at a time.
+inline std::size_t weightOf(const WorkItem& item) { return item.source.size() + item.text.size(); }
+
 // One INPUT argument: a path ("-" is standard input), or an item made by the caller, such as
 // the position of a --fen option.
 struct InputArgument {
@@ -45,15 +48,17 @@ using FolderLister = std::function<FolderListing(const std::string& folder)>;
 // Lists with std::filesystem; follows links to tell folders from files.
 FolderListing listFolder(const std::string& folder);
 
-// Longest FEN or EPD line passed on; a longer one becomes an Error item without being held.
+// Longest FEN or EPD line passed on. A longer one becomes an Error item as soon as its length
+// passes the limit, without being held, and ends its file or stream: its end may never come.
 constexpr std::size_t MaxFenLineLength = 1 << 20;
 
 // The work items of the arguments, produced one at a time as they are asked for: a position
 // file gives one item; a FEN or EPD file (or "-") one item per line that is neither blank nor
 // begins with '#'; a folder its *.txt, *.fen and *.epd entries (any case) sorted by name byte
 // for byte, not looking into subfolders. A file or folder that cannot be opened, a folder with
-// no such entry and a read error each give one Error item, and the sequence goes on. Only the
-// open file and the current folder's names are held, never a whole collection.
+// no such entry, a FEN or EPD file (or the first "-") without such a line, and a read error each
+// give one Error item, and the sequence goes on; a second "-" gives nothing. Only the open file
+// and the current folder's names are held, never a whole collection.
 class InputSequence {
 public:
     InputSequence(std::vector<InputArgument> arguments, std::istream& standardInput,
@@ -65,13 +70,11 @@ public:
     // The next item, or nothing once every argument has been used up.
     std::optional<WorkItem> next();
 
+    // Whether next() can go on without waiting for input: false only when it is to read standard
+    // input and none is buffered or waiting to be read (a pipe or a terminal that is quiet).
+    bool hasInputWaiting() const;
+
 private:
     struct State;
     std::unique_ptr<State> state_;
 };
-
-// How many items the arguments give, found by going through them once without keeping any, for a
-// progress line that knows its total; nothing when standard input is among them (it can be read
-// only once).
-std::optional<std::size_t> countWorkItems(const std::vector<InputArgument>& arguments,
-                                          const FolderLister& lister = listFolder);

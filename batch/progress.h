@@ -10,6 +10,8 @@ struct Progress {
     std::size_t seen = 0;  // items taken from the source so far
     bool allSeen = false;  // whether the source is used up, so that `seen` is the total
     double seconds = 0;    // since the run began
+    // Told with no new result: the source waits for input and every result so far is handed over.
+    bool waitingForInput = false;
 };
 
 // "1200 / 2284, 1450 positions/s": the total is `total` when known beforehand, else `seen` once

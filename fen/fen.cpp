@@ -239,14 +239,14 @@ std::string readOperand(Cursor& cursor, std::string_view opcode, std::string& op
 // EPD operations: an opcode, its operands, and a semicolon each. Only `id` is kept.
 std::string readOperations(Cursor& cursor, std::string& label) {
     while (!cursor.atEnd()) {
-        const std::string_view next = cursor.peekField();
+        // The field is looked at only for the message: scanning ahead to the next blank for
+        // every opcode would make a line of many short operations quadratic.
+        if (!cursor.peek() || !isLetter(*cursor.peek()))
+            return "operations: expected an opcode, got " + shown(cursor.peekField());
         std::string opcode;
         while (cursor.peek() &&
                (isLetter(*cursor.peek()) || isDigit(*cursor.peek()) || *cursor.peek() == '_')) {
             opcode += cursor.take();
-        }
-        if (opcode.empty() || !isLetter(opcode[0])) {
-            return "operations: expected an opcode, got " + shown(next);
         }
         bool first = true;
         for (;;) {
@@ -390,6 +390,12 @@ FenResult parseFenLine(std::string_view line) {
     if (auto error = checkBoard(position); !error.empty()) return failed(error);
     if (auto error = checkRights(position); !error.empty()) return failed(error);
     return FenResult{std::move(position), {}};
+}
+
+bool looksLikeFen(std::string_view line) {
+    Cursor cursor(line);
+    std::array<int, CellCount> cells;
+    return readPlacement(cursor.field(), cells).empty();
 }
 
 OrthodoxState orthodoxStateOf(const FenPosition& position) {

@@ -35,6 +35,10 @@ struct FenResult {
 // that has just passed over it.
 FenResult parseFenLine(std::string_view line);
 
+// Whether the line starts with a valid placement field, as a FEN or EPD line does and a line of
+// a position file never can: a hint for a file read in the wrong format.
+bool looksLikeFen(std::string_view line);
+
 // The castling rights and the en-passant square the line gives.
 OrthodoxState orthodoxStateOf(const FenPosition& position);
 

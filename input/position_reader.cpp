@@ -83,6 +83,10 @@ std::optional<Failure> Problem::loadPosition(const std::string& fileName, std::o
     // every platform. A file that cannot be opened or read reads as an empty one.
     FileReadBuffer file(fileName);
     std::istream in(&file);
+    return loadPosition(in, echo);
+}
+
+std::optional<Failure> Problem::loadPosition(std::istream& in, std::ostream& echo) {
     skipByteOrderMark(in);
     firstSide = -1;
     orthodox = {};  // the format cannot state castling rights or an en-passant square

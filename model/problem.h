@@ -105,6 +105,8 @@ public:
 
     // Reads a position file, echoing its comments to `echo`.
     std::optional<Failure> loadPosition(const std::string& fileName, std::ostream& echo);
+    // The same from a stream that gives the file's bytes as they are (binary mode).
+    std::optional<Failure> loadPosition(std::istream& in, std::ostream& echo);
     // Rejects piece counts that no game could produce. Reads the board only.
     std::optional<Failure> checkPosition() const;
     // loadPosition, then checkPosition.

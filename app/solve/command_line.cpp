@@ -5,14 +5,19 @@
 
 namespace {
 
-// A whole decimal number from `low` up to a bound that no sensible run exceeds.
-std::optional<int> parseCount(const std::string& text, int low) {
+// A whole decimal number from `low` to `high`.
+std::optional<int> parseCount(const std::string& text, int low, int high) {
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end || value < low || value > 100000) return std::nullopt;
+    if (error != std::errc() || stop != end || value < low || value > high) return std::nullopt;
     return value;
 }
+
+// More refutations than any position has; more threads than any machine runs at once, and far
+// fewer than a system lets one process start.
+constexpr int MaxTries = 100000;
+constexpr int MaxJobs = 1024;
 
 // --themes, and --theme NAME, which implies it: every phase whole.
 void askForThemes(SolveCommand& command) {
@@ -56,13 +61,14 @@ std::string usageText() {
            "                  implies --themes. NAME: changedMate, mutate, zagoruiko, ...\n"
            "  --pieces KQRBN  letters for king, queen, rook, bishop, knight (KDVSJ: Czech)\n"
            "  --no-diagram    leave out the board diagram\n"
-           "  --jobs N        solve on N threads (default: every core)\n"
+           "  --jobs N        solve on N threads, at most 1024 (default: every core)\n"
            "  --export DIR    also write each position as a position file into DIR\n"
            "  --rules R       orthodox (castling and en passant; the default for FEN and EPD)\n"
            "                  or simple (neither; the default for position files)\n"
            "  --help          show this text\n"
            "  --version       show the version\n"
-           "Exit status: 0 all solved, 1 some input could not be read, 2 bad usage.\n";
+           "Exit status: 0 all solved, 1 some input could not be read or exported, or the\n"
+           "output could not be written, 2 bad usage.\n";
 }
 
 ParsedCommand parseCommandLine(const std::vector<std::string>& arguments) {
@@ -108,8 +114,13 @@ ParsedCommand parseCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument == "--tries" || argument == "--jobs") {
             const std::string* text = value();
             if (!text) return badUsage(argument + " needs a number");
-            const auto count = parseCount(*text, argument == "--tries" ? 0 : 1);
-            if (!count) return badUsage(argument + ": not a valid number: " + *text);
+            const bool tries = argument == "--tries";
+            const int high = tries ? MaxTries : MaxJobs;
+            const auto count = parseCount(*text, tries ? 0 : 1, high);
+            if (!count) {
+                return badUsage(argument + ": not a valid number: " + *text + " (" + (tries ? "0" : "1") +
+                                " to " + std::to_string(high) + ")");
+            }
             if (argument == "--tries") {
                 command.solve.maxRefutations = *count;
             } else {

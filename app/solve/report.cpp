@@ -559,3 +559,11 @@ std::string jsonError(const std::string& source, const std::string& message) {
     const Json out = {{"source", source}, {"error", message}};
     return out.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
+
+std::string withExportError(std::string record, const std::string& message) {
+    const std::size_t end = record.rfind('}');
+    if (end == std::string::npos) return record;
+    const std::string field =
+        ",\"exportError\":" + Json(message).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return record.insert(end, field);
+}

@@ -38,3 +38,7 @@ std::string textReport(Problem& problem, const PositionRecord& record, const Sol
 std::string jsonReport(const PositionRecord& record, const Solution& solution,
                        const ThemeReport* themes = nullptr);
 std::string jsonError(const std::string& source, const std::string& message);
+
+// The object of jsonReport with an "exportError" field added last: why its position file was
+// not written.
+std::string withExportError(std::string record, const std::string& message);

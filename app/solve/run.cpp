@@ -1,18 +1,23 @@
 #include "app/solve/run.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <system_error>
 
+#include "app/solve/export.h"
 #include "app/solve/report.h"
 #include "batch/progress.h"
 #include "batch/runner.h"
 #include "batch/summary.h"
 #include "fen/fen.h"
+#include "input/file_buffer.h"
 
 namespace {
 
@@ -34,6 +39,34 @@ std::string rulesNote(const FenPosition& position) {
     return "no castling and no en passant in these rules; ignored: " + ignored;
 }
 
+// A position file's bytes that keeps the first of them, to tell afterwards whether the file held
+// FEN: it is read once, since it may be a pipe (`<(cat games.fen)`).
+class FirstBytesBuffer : public FileReadBuffer {
+public:
+    using FileReadBuffer::FileReadBuffer;
+
+    // The first line, as far as the first read reached, without a byte-order mark or line end.
+    std::string firstLine() const {
+        std::string_view line(first_);
+        if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.remove_prefix(3);
+        line = line.substr(0, line.find('\n'));
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return std::string(line);
+    }
+
+protected:
+    int_type underflow() override {
+        const int_type c = FileReadBuffer::underflow();
+        if (!readOnce_ && !traits_type::eq_int_type(c, traits_type::eof())) first_.assign(eback(), egptr());
+        readOnce_ = true;
+        return c;
+    }
+
+private:
+    std::string first_;
+    bool readOnce_ = false;
+};
+
 Prepared prepare(const WorkItem& item, const SolveCommand& command) {
     Prepared prepared;
     prepared.record.source = item.source;
@@ -43,8 +76,17 @@ Prepared prepare(const WorkItem& item, const SolveCommand& command) {
     }
     auto problem = std::make_unique<Problem>();
     if (item.kind == WorkItem::Kind::PositionFile) {
+        FirstBytesBuffer file(item.source);
+        std::istream in(&file);
         std::ostringstream comments;  // a position file's comments are not part of the report
-        if (auto failure = problem->prepare(item.source, comments)) {
+        auto failure = problem->loadPosition(in, comments);
+        if (failure && looksLikeFen(file.firstLine())) {
+            failure->message +=
+                " (the first line is FEN: FEN and EPD lines are read from files named *.fen or *.epd, "
+                "and from - for standard input)";
+        }
+        if (!failure) failure = problem->checkPosition();
+        if (failure) {
             prepared.error = failure->message;
             return prepared;
         }
@@ -86,17 +128,9 @@ std::string sourceName(const std::string& source) {
     return (file == "-" ? "stdin" : fileStem(file)) + "-" + source.substr(colon + 1);
 }
 
-// A file name from the label, or else the source: letters, digits, '.', '-' and '_' kept, the
-// rest '_', and never a hidden file.
+// The name of a position's exported file: its label, or else where it came from.
 std::string exportBaseName(const PositionRecord& record) {
-    std::string base = record.label.empty() ? sourceName(record.source) : record.label;
-    for (char& c : base) {
-        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                          c == '.' || c == '-' || c == '_';
-        if (!kept) c = '_';
-    }
-    if (base.empty() || base[0] == '.') base = "position" + base;
-    return base.substr(0, 100);
+    return safeFileName(record.label.empty() ? sourceName(record.source) : record.label);
 }
 
 // The summary's count of the positions that --theme left out.
@@ -142,34 +176,6 @@ Solved solveItem(const WorkItem& item, const SolveCommand& command) {
     return solved;
 }
 
-// Writes the position files of --export, each name used once in a run.
-class Exporter {
-public:
-    explicit Exporter(std::string folder) : folder_(std::move(folder)) {}
-
-    // An error message, or empty.
-    std::string write(const std::string& baseName, const std::string& text) {
-        if (!ready_) {
-            std::error_code error;
-            std::filesystem::create_directories(folder_, error);
-            ready_ = true;
-        }
-        std::string name = baseName + ".txt";
-        for (int n = 2; !used_.insert(name).second; ++n) name = baseName + "-" + std::to_string(n) + ".txt";
-        const std::string path = (std::filesystem::path(folder_) / name).string();
-        std::ofstream file(path, std::ios::binary);
-        file << text;
-        file.close();
-        if (!file) return path + ": cannot write the position file";
-        return "";
-    }
-
-private:
-    std::string folder_;
-    bool ready_ = false;
-    std::set<std::string> used_;
-};
-
 // The progress line on standard error, rewritten in place; cleared before any other line.
 class ProgressLine {
 public:
@@ -198,6 +204,82 @@ private:
     std::size_t shownLength_ = 0;
 };
 
+// The inputs as the runner reads them: nothing more once the output has failed, since going on
+// would solve for nobody.
+struct Source {
+    InputSequence& inputs;
+    const std::atomic<bool>& outputFailed;
+
+    std::optional<WorkItem> operator()() {
+        if (outputFailed) return std::nullopt;
+        return inputs.next();
+    }
+    bool hasInputWaiting() const { return outputFailed || inputs.hasInputWaiting(); }
+};
+
+// Standard output, which may fail (a full disk, a closed output, a reader gone): then nothing
+// more is written, and why is kept.
+class Output {
+public:
+    explicit Output(std::ostream& out) : out_(out) {}
+
+    void write(const std::string& text) {
+        if (failed_) return;
+        errno = 0;
+        out_ << text;
+        check();
+    }
+    void flush() {
+        if (failed_) return;
+        errno = 0;
+        out_.flush();
+        check();
+    }
+    const std::atomic<bool>& failed() const { return failed_; }
+    const std::string& error() const { return error_; }
+
+private:
+    void check() {
+        if (out_) return;
+        error_ = errno != 0 ? std::error_code(errno, std::generic_category()).message() : "write error";
+        failed_ = true;
+    }
+
+    std::ostream& out_;
+    std::atomic<bool> failed_ = false;  // read by the thread that reads the inputs
+    std::string error_;
+};
+
+// Export failures as the user is told of them. In JSON each goes into its record; in text the
+// first of each reason goes to standard error, and the rest are counted, so that a folder that
+// cannot be written into is not named once per position.
+class ExportErrors {
+public:
+    ExportErrors(std::ostream& err, bool json) : err_(err), json_(json) {}
+
+    // The report of a position whose file was not written.
+    std::string report(std::string output, const ExportFailure& failure, ProgressLine& progress) {
+        if (json_) return withExportError(std::move(output), failure.path + ": " + failure.reason);
+        if (reasonsShown_.insert(failure.reason).second) {
+            progress.clear();
+            err_ << failure.path << ": not exported: " << failure.reason << "\n";
+        } else {
+            ++notShown_;
+        }
+        return output;
+    }
+    // After the batch, how many were not shown.
+    void finish() {
+        if (notShown_ > 0) err_ << notShown_ << " more positions not exported, for the reasons above\n";
+    }
+
+private:
+    std::ostream& err_;
+    bool json_;
+    std::set<std::string> reasonsShown_;
+    std::size_t notShown_ = 0;
+};
+
 }  // namespace
 
 int runSolveCommand(const SolveCommand& command, std::istream& in, std::ostream& out, std::ostream& err,
@@ -207,35 +289,51 @@ int runSolveCommand(const SolveCommand& command, std::istream& in, std::ostream&
     if (!command.themeFilter.empty()) statuses.push_back(FilteredOut);
     Summary summary(std::move(statuses));
     Exporter exporter(command.exportFolder);
-    // Counting goes through the inputs once more, worth it only for a line that shows the total.
-    ProgressLine progress(err, showProgress, showProgress ? countWorkItems(command.inputs) : std::nullopt);
-    bool anyFailed = false;
+    // The total is shown once the inputs are used up: counting them first would read every input
+    // twice, and a pipe or a FIFO can be read only once.
+    ProgressLine progress(err, showProgress, std::nullopt);
+    Output output(out);
+    ExportErrors exportErrors(err, command.json);
     const auto consume = [&](Solved solved) {
-        if (!solved.error.empty() && !command.json) {
-            progress.clear();
-            err << solved.error << "\n";
-        }
-        out << solved.output;
         if (solved.status.empty()) {
             summary.countError();
-            anyFailed = true;
+            if (!command.json) {
+                progress.clear();
+                err << solved.error << "\n";
+            }
+            output.write(solved.output);
             return;
         }
         summary.countStatus(solved.status);
         if (!solved.exportName.empty()) {
-            const std::string error = exporter.write(solved.exportName, solved.exportText);
-            if (!error.empty()) {
-                progress.clear();
-                err << error << "\n";
-                anyFailed = true;
+            if (auto failure = exporter.write(solved.exportName, solved.exportText)) {
+                summary.countExportError();
+                solved.output = exportErrors.report(std::move(solved.output), *failure, progress);
             }
         }
+        output.write(solved.output);
     };
-    const double seconds =
-        runInOrder([&] { return inputs.next(); }, [&](WorkItem item) { return solveItem(item, command); },
-                   consume, [&](const Progress& state) { progress.update(state); }, {command.jobs, 0});
-    out.flush();
+    Source source{inputs, output.failed()};
+    const RunReport run = runInOrder(
+        source, [&](WorkItem item) { return solveItem(item, command); }, consume,
+        [&](const Progress& state) {
+            // Whoever feeds standard input a line at a time waits for its answer.
+            if (state.waitingForInput)
+                output.flush();
+            else
+                progress.update(state);
+        },
+        {command.jobs, 0});
+    output.flush();
     progress.clear();
-    err << summary.line(seconds) << "\n";
-    return anyFailed ? 1 : 0;
+    if (output.failed()) {
+        err << "dvojtazka-solve: cannot write the output: " << output.error() << "\n";
+        return 1;
+    }
+    exportErrors.finish();
+    if (run.threads < threadCount(command.jobs))
+        err << "dvojtazka-solve: only " << run.threads << " of the " << threadCount(command.jobs)
+            << " threads asked for could be started\n";
+    err << summary.line(run.seconds) << "\n";
+    return summary.errors() + summary.exportErrors() > 0 ? 1 : 0;
 }

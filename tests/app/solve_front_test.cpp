@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/solve/command_line.h"
+#include "app/solve/export.h"
 #include "app/solve/run.h"
 #include "tests/support/temp_folder.h"
 
@@ -30,6 +35,8 @@ const struct {
     {{"--tries", "-1", "a.txt"}, ParsedCommand::Action::BadUsage, "not a valid number: -1"},
     {{"--tries", "2x", "a.txt"}, ParsedCommand::Action::BadUsage, "not a valid number: 2x"},
     {{"--jobs", "0", "a.txt"}, ParsedCommand::Action::BadUsage, "not a valid number: 0"},
+    {{"--jobs", "1024", "a.txt"}, ParsedCommand::Action::Solve, ""},
+    {{"--jobs", "40000", "a.txt"}, ParsedCommand::Action::BadUsage, "not a valid number: 40000 (1 to 1024)"},
     {{"--pieces", "KDVS", "a.txt"}, ParsedCommand::Action::BadUsage, "five different capital letters"},
     {{"--pieces", "KKVSJ", "a.txt"}, ParsedCommand::Action::BadUsage, "five different capital letters"},
     {{"--export", "", "a.txt"}, ParsedCommand::Action::BadUsage, "--export needs a folder"},
@@ -147,7 +154,8 @@ TEST(SolveExport, WritesEachPositionAsAPositionFile) {
     const std::string lines =
         "4k3/8/3K4/8/8/8/8/2R5 w - - id \"a/b c\";\n"
         "4k3/8/3K4/8/8/8/8/2R5 w - - id \"a/b c\";\n"
-        "k7/8/1K6/8/8/8/8/7R b\n";
+        "k7/8/1K6/8/8/8/8/7R b\n"
+        "4k3/8/3K4/8/8/8/8/2R5 w - - id \"A/B C\";\n";
     ParsedCommand parsed =
         parseCommandLine({"--json", "--export", exportFolder, "-", "--fen", "7k/8/6K1/8/8/8/8/1Q6 w"});
     ASSERT_EQ(parsed.action, ParsedCommand::Action::Solve);
@@ -162,7 +170,8 @@ TEST(SolveExport, WritesEachPositionAsAPositionFile) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"a_b_c-2.txt", "a_b_c.txt", "fen.txt", "stdin-3.txt"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"A_B_C-3.txt", "a_b_c-2.txt", "a_b_c.txt", "fen.txt",
+                                               "stdin-3.txt"}));
 
     // Solving the exported files by the same rules gives the same reports but for their source and
     // label (these positions have no rights a position file would lose).
@@ -206,6 +215,228 @@ TEST(SolveErrors, NamesTheLineAndGoesOn) {
         "positions 4, sound 1, cooked 0, short 0, unsolved 0, holds 0, fails 0, "
         "errors 3, ";
     EXPECT_EQ(err.str().substr(0, expectedErrors.size()), expectedErrors);
+}
+
+// Names made from labels are safe files on every system: never a device of Windows, whatever
+// the case or extension, never hidden, never a path.
+TEST(SolveExport, MakesLabelsIntoSafeFileNames) {
+    const struct {
+        const char* label;
+        const char* name;
+    } cases[] = {
+        {"Loyd 1867", "Loyd_1867"},
+        {"a/b\\c", "a_b_c"},
+        {"../up", "position.._up"},
+        {"", "position"},
+        {"CON", "CON_"},
+        {"nul", "nul_"},
+        {"Aux", "Aux_"},
+        {"prn.tar.gz", "prn_.tar.gz"},
+        {"COM1", "COM1_"},
+        {"lpt9.txt", "lpt9_.txt"},
+        {"com0", "com0_"},
+        {"CONSOLE", "CONSOLE"},
+        {"COM10", "COM10"},
+        {"LPT", "LPT"},
+        {"my con", "my_con"},
+        {"CON ", "CON_"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(safeFileName(c.label), c.name);
+    }
+    EXPECT_EQ(safeFileName(std::string(300, 'x')), std::string(100, 'x'));
+    EXPECT_EQ(safeFileName("CON" + std::string(300, 'x')), "CON" + std::string(97, 'x'));
+}
+
+namespace {
+
+struct RunResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+RunResult runSolve(const std::vector<std::string>& arguments, const std::string& input = "") {
+    ParsedCommand parsed = parseCommandLine(arguments);
+    EXPECT_EQ(parsed.action, ParsedCommand::Action::Solve) << parsed.error;
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = runSolveCommand(parsed.command, in, out, err, false);
+    return {status, out.str(), err.str()};
+}
+
+// The summary line without its time.
+std::string summaryOf(const std::string& err) {
+    const std::size_t start = err.rfind("positions ");
+    if (start == std::string::npos) return "";
+    return err.substr(start, err.rfind(", ") - start);
+}
+
+const char PositionFile[] =
+    "; a comment the export would lose\n[B]\n.. .. .. .. C5 .. .. ..\n.. .. .. .. .. .. .. ..\n"
+    ".. .. .. B5 .. .. .. ..\n.. .. .. .. .. .. .. ..\n.. .. .. .. .. .. .. ..\n.. .. .. .. .. .. .. ..\n"
+    ".. .. .. .. .. .. .. ..\n.. .. B1 .. .. .. .. ..\n";
+
+}  // namespace
+
+// The input folder as the export folder: every input stays as it was, each refusal counts, and
+// the reason is given once.
+TEST(SolveExport, NeverReplacesAFile) {
+    TempFolder folder;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) folder.write(name, PositionFile);
+    const RunResult run = runSolve({"--no-diagram", "--export", folder.path(""), folder.path("")});
+    EXPECT_EQ(run.status, 1);
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) EXPECT_EQ(readFile(folder.path(name)), PositionFile);
+    EXPECT_EQ(run.err.find(folder.path("a.txt") + ": not exported: a file of that name exists\n"
+                                                  "2 more positions not exported, for the reasons above\n"),
+              0u)
+        << run.err;
+    EXPECT_EQ(
+        summaryOf(run.err),
+        "positions 3, sound 3, cooked 0, short 0, unsolved 0, holds 0, fails 0, errors 0, export errors 3");
+    EXPECT_NE(run.out.find("status: sound"), std::string::npos);
+}
+
+// An export folder that is a file: in JSON each record says so, nothing else is written to
+// standard error but the summary, and the run fails.
+TEST(SolveExport, PutsExportErrorsIntoTheJsonRecords) {
+    TempFolder folder;
+    const std::string file = folder.write("afile", "not a folder");
+    const RunResult run = runSolve({"--json", "--export", file, "-"},
+                                   "4k3/8/3K4/8/8/8/8/2R5 w\n8/8/8/8/8/8/8/8 w\n"
+                                   "k7/8/1K6/8/8/8/8/7R b\n");
+    EXPECT_EQ(run.status, 1);
+    std::istringstream records(run.out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(records, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u);
+    const std::string field = ",\"exportError\":\"" + file + ": not a folder\"}";
+    for (const std::size_t i : {std::size_t{0}, std::size_t{2}}) {
+        SCOPED_TRACE(i);
+        ASSERT_GT(lines[i].size(), field.size());
+        EXPECT_EQ(lines[i].substr(lines[i].size() - field.size()), field);
+    }
+    EXPECT_EQ(lines[1].find("exportError"), std::string::npos);
+    EXPECT_EQ(run.err.rfind("positions ", 0), 0u) << run.err;
+    EXPECT_EQ(
+        summaryOf(run.err),
+        "positions 3, sound 1, cooked 0, short 0, unsolved 0, holds 1, fails 0, errors 1, export errors 2");
+}
+
+namespace {
+
+// Output that cannot be written, as on a full disk: every write fails.
+class FullDisk : public std::streambuf {
+public:
+    std::size_t attempts = 0;
+
+protected:
+    int_type overflow(int_type) override {
+        ++attempts;
+        errno = ENOSPC;
+        return traits_type::eof();
+    }
+};
+
+}  // namespace
+
+// Output that fails is an error: a message instead of a summary that would claim success, a
+// failing status, and no more input read than the batch held then.
+TEST(SolveOutput, StopsWhenTheOutputCannotBeWritten) {
+    std::string lines;
+    for (int i = 0; i < 20000; ++i) lines += "4k3/8/3K4/8/8/8/8/2R5 w\n";
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(jobs);
+        ParsedCommand parsed = parseCommandLine({"--json", "--jobs", jobs, "-"});
+        std::istringstream in(lines);
+        FullDisk disk;
+        std::ostream out(&disk);
+        std::ostringstream err;
+        EXPECT_EQ(runSolveCommand(parsed.command, in, out, err, false), 1);
+        EXPECT_EQ(err.str(), "dvojtazka-solve: cannot write the output: No space left on device\n");
+        EXPECT_EQ(disk.attempts, 1u);
+        EXPECT_GT(in.rdbuf()->in_avail(), 0);
+    }
+}
+
+namespace {
+
+// Standard input fed by a program that writes one line and waits for its answer before the
+// next: the line after is given only once the answer has been flushed to the output (or after
+// a while, counted as a stall).
+class Dialogue {
+public:
+    explicit Dialogue(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+
+    class Input : public std::streambuf {
+    public:
+        explicit Input(Dialogue& dialogue) : dialogue_(dialogue) {}
+
+    protected:
+        int_type underflow() override {
+            std::unique_lock lock(dialogue_.mutex_);
+            if (dialogue_.next_ == dialogue_.lines_.size()) return traits_type::eof();
+            if (!dialogue_.answered_.wait_for(lock, std::chrono::seconds(5),
+                                              [&] { return dialogue_.answers_ == dialogue_.next_; }))
+                ++dialogue_.stalls_;
+            line_ = dialogue_.lines_[dialogue_.next_++];
+            setg(line_.data(), line_.data(), line_.data() + line_.size());
+            return traits_type::to_int_type(line_[0]);
+        }
+
+    private:
+        Dialogue& dialogue_;
+        std::string line_;
+    };
+
+    // Counts the lines of output flushed so far as answers.
+    class Output : public std::stringbuf {
+    public:
+        explicit Output(Dialogue& dialogue) : dialogue_(dialogue) {}
+
+    protected:
+        int sync() override {
+            const std::string text = str();
+            std::lock_guard guard(dialogue_.mutex_);
+            dialogue_.answers_ = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+            dialogue_.answered_.notify_all();
+            return 0;
+        }
+
+    private:
+        Dialogue& dialogue_;
+    };
+
+    int stalls() const { return stalls_; }
+
+private:
+    std::vector<std::string> lines_;
+    std::mutex mutex_;
+    std::condition_variable answered_;
+    std::size_t next_ = 0;
+    std::size_t answers_ = 0;
+    int stalls_ = 0;
+};
+
+}  // namespace
+
+TEST(SolveStandardInput, AnswersEachLineBeforeTheNextArrives) {
+    for (const char* jobs : {"1", "4"}) {
+        SCOPED_TRACE(jobs);
+        Dialogue dialogue({"4k3/8/3K4/8/8/8/8/2R5 w\n", "bad line\n", "k7/8/1K6/8/8/8/8/7R b\n"});
+        Dialogue::Input input(dialogue);
+        Dialogue::Output output(dialogue);
+        std::istream in(&input);
+        std::ostream out(&output);
+        std::ostringstream err;
+        ParsedCommand parsed = parseCommandLine({"--json", "--jobs", jobs, "-"});
+        EXPECT_EQ(runSolveCommand(parsed.command, in, out, err, false), 1);
+        EXPECT_EQ(dialogue.stalls(), 0);
+        const std::string answers = output.str();
+        EXPECT_EQ(std::count(answers.begin(), answers.end(), '\n'), 3);
+    }
 }
 
 }  // namespace

@@ -129,21 +129,43 @@ TEST(BatchInputs, ReadsCrlfLineEndsAndKeepsOtherCarriageReturns) {
                                  });
 }
 
-TEST(BatchInputs, PassesLongLinesAndRefusesEndlessOnes) {
+TEST(BatchInputs, PassesLongLinesAndStopsAtATooLongOne) {
     TempFolder folder;
     const std::string longLine(10'000, 'p');
     const std::string longest(MaxFenLineLength, 'q');
     const std::string file =
         folder.write("long.fen", longLine + "\n" + longest + "\r\n" + longest + "x\n" +
                                      std::string(3 * MaxFenLineLength, 'r') + "\nafter\n");
-    const std::string refused = "line longer than " + std::to_string(MaxFenLineLength) + " characters";
-    expectItems(itemsOf({file}), {
-                                     {Kind::FenLine, file + ":1", longLine},
-                                     {Kind::FenLine, file + ":2", longest},
-                                     {Kind::Error, file + ":3", refused},
-                                     {Kind::Error, file + ":4", refused},
-                                     {Kind::FenLine, file + ":5", "after"},
-                                 });
+    expectItems(itemsOf({file}),
+                {
+                    {Kind::FenLine, file + ":1", longLine},
+                    {Kind::FenLine, file + ":2", longest},
+                    {Kind::Error, file + ":3", "line longer than 1048576 characters; the rest is not read"},
+                });
+}
+
+// Standard input without a line end ever (/dev/zero): the line is cut off as it is read, with
+// no more than a buffer's worth read past the limit.
+TEST(BatchInputs, CutsAnEndlessLineOffAtTheLimit) {
+    class Endless : public std::streambuf {
+    public:
+        std::size_t served = 0;
+
+    protected:
+        int_type underflow() override {
+            if (served > 64 * MaxFenLineLength) return traits_type::eof();  // the test's own bound
+            served += sizeof block_;
+            setg(block_, block_, block_ + sizeof block_);
+            return traits_type::to_int_type(block_[0]);
+        }
+
+    private:
+        char block_[4096] = {};
+    } endless;
+    std::istream input(&endless);
+    expectItems(itemsOf({"-"}, input),
+                {{Kind::Error, "-:1", "line longer than 1048576 characters; the rest is not read"}});
+    EXPECT_LE(endless.served, MaxFenLineLength + 4096);
 }
 
 TEST(BatchInputs, ListsAFolderSortedByNameWithoutSubfolders) {
@@ -291,16 +313,18 @@ TEST(BatchInputs, StreamsWithoutReadingTheWholeInput) {
     }
 }
 
-TEST(BatchInputs, CountsItemsAheadUnlessStandardInputIsAmongThem) {
+// Only standard input can keep a batch waiting, and only once nothing of it is buffered.
+TEST(BatchInputs, TellsWhetherStandardInputWouldKeepItWaiting) {
     TempFolder folder;
-    folder.write("a.txt", "position");
-    folder.write("b.fen", "one\n\n# no\ntwo\n");
-    const std::string file = folder.write("c.epd", "three\n");
-    std::vector<InputArgument> arguments = paths({folder.path(""), file, folder.path("missing.fen")});
-    arguments.push_back({"", WorkItem{Kind::FenLine, "--fen", "given"}});
-    EXPECT_EQ(countWorkItems(arguments),
-              itemsOf({folder.path(""), file, folder.path("missing.fen")}).size() + 1);
-    EXPECT_EQ(countWorkItems(arguments), std::optional<std::size_t>(7));
-    arguments.push_back({"-", std::nullopt});
-    EXPECT_EQ(countWorkItems(arguments), std::nullopt);
+    const std::string file = folder.write("a.fen", "one\n");
+    std::istringstream input("two\nthree\n");
+    InputSequence sequence(paths({file, "-"}), input);
+    EXPECT_TRUE(sequence.hasInputWaiting());
+    EXPECT_EQ(sequence.next()->text, "one");
+    EXPECT_TRUE(sequence.hasInputWaiting());
+    EXPECT_EQ(sequence.next()->text, "two");
+    EXPECT_TRUE(sequence.hasInputWaiting());
+    EXPECT_EQ(sequence.next()->text, "three");
+    EXPECT_FALSE(sequence.hasInputWaiting());
+    EXPECT_FALSE(sequence.next());
 }

@@ -193,6 +193,114 @@ TEST(BatchRunner, HandsOverResultsWhileTheSourceWaits) {
     }
 }
 
+namespace {
+
+// An item of a given weight in bytes, found by the runner beside the type.
+struct Parcel {
+    int number;
+    std::size_t bytes;
+};
+std::size_t weightOf(const Parcel& parcel) { return parcel.bytes; }
+
+}  // namespace
+
+// Heavy items (a label of a megabyte) are held by weight, not only by count, while the
+// consumer is slow: the first job waits until the reader stops for want of room.
+TEST(BatchRunner, HoldsNoMoreBytesThanTheWindowAllows) {
+    constexpr std::size_t windowBytes = 10'000;
+    constexpr int count = 300;
+    const auto weight = [](int i) { return std::size_t{500} + static_cast<std::size_t>(i % 7) * 400; };
+    for (const unsigned jobs : {2u, 8u}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        std::mutex mutex;
+        std::condition_variable stalled;
+        int taken = 0;
+        std::size_t heldBytes = 0;
+        std::size_t mostHeldBytes = 0;
+        bool full = false;
+        const auto next = [&]() -> std::optional<Parcel> {
+            std::lock_guard guard(mutex);
+            if (taken == count) return std::nullopt;
+            heldBytes += weight(taken);
+            mostHeldBytes = std::max(mostHeldBytes, heldBytes);
+            full = full || heldBytes >= windowBytes;
+            stalled.notify_all();
+            const int number = taken++;
+            return Parcel{number, weight(number)};
+        };
+        const auto job = [&](Parcel parcel) {
+            if (parcel.number == 0) {
+                std::unique_lock lock(mutex);
+                stalled.wait(lock, [&] { return full; });
+            }
+            return parcel;
+        };
+        int expected = 0;
+        runInOrder(
+            next, job,
+            [&](Parcel parcel) {
+                EXPECT_EQ(parcel.number, expected++);
+                std::lock_guard guard(mutex);
+                heldBytes -= parcel.bytes;
+            },
+            [](const Progress&) {}, RunOptions{jobs, 1000, windowBytes});
+        EXPECT_EQ(expected, count);
+        EXPECT_GE(mostHeldBytes, windowBytes);
+        // The last item taken may pass the bound by its own weight, no more.
+        EXPECT_LT(mostHeldBytes, windowBytes + weight(6));
+    }
+}
+
+// A source that can tell it would wait for input, and waits until the answers so far have been
+// handed on: a program feeding one line and waiting for its answer. Without the report that
+// the source waits, the caller would never hand its output on and each line would wait here.
+TEST(BatchRunner, TellsWhenTheSourceWaitsWithEveryResultHandedOver) {
+    struct Feeder {
+        std::mutex mutex;
+        std::condition_variable handedOn;
+        int given = 0;
+        int consumed = 0;
+        int flushed = 0;  // results consumed when the caller last handed its output on
+        int stalls = 0;   // lines that waited for an answer in vain
+
+        bool hasInputWaiting() { return given == 0 || given == 6; }
+        // Six lines, each after the answer to the one before, then at once the end.
+        std::optional<int> operator()() {
+            std::unique_lock lock(mutex);
+            if (given == 6) return std::nullopt;
+            if (!handedOn.wait_for(lock, std::chrono::seconds(5), [&] { return flushed == given; })) ++stalls;
+            return given++;
+        }
+    };
+    for (const unsigned jobs : {1u, 3u}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        Feeder feeder;
+        std::vector<int> results;
+        int waitReports = 0;
+        runInOrder(
+            feeder, [](int i) { return 10 * i; },
+            [&](int result) {
+                results.push_back(result);
+                std::lock_guard guard(feeder.mutex);
+                ++feeder.consumed;
+            },
+            [&](const Progress& progress) {
+                if (!progress.waitingForInput) return;
+                ++waitReports;
+                EXPECT_EQ(progress.done, static_cast<std::size_t>(feeder.consumed));
+                std::lock_guard guard(feeder.mutex);
+                feeder.flushed = feeder.consumed;
+                feeder.handedOn.notify_all();
+            },
+            RunOptions{jobs, 0});
+        EXPECT_EQ(results, (std::vector<int>{0, 10, 20, 30, 40, 50}));
+        EXPECT_EQ(feeder.stalls, 0);
+        // Once after each of the first five answers; the source said it would not wait before
+        // the first line or the end.
+        EXPECT_EQ(waitReports, 5);
+    }
+}
+
 TEST(BatchRunner, MovesItemsAndResultsThatCannotBeCopied) {
     for (const unsigned jobs : {1u, 4u}) {
         int made = 0;

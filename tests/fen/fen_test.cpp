@@ -16,6 +16,13 @@ namespace {
 // White: Kd6, Rc1; Black: Ke8. The board most cases below are built on.
 constexpr char RookEnding[] = "4k3/8/3K4/8/8/8/8/2R5";
 
+std::string repeated(const std::string& text, std::size_t times) {
+    std::string all;
+    all.reserve(text.size() * times);
+    for (std::size_t i = 0; i < times; ++i) all += text;
+    return all;
+}
+
 struct GoodLine {
     std::string line;
     int side;
@@ -46,6 +53,9 @@ const GoodLine goodLines[] = {
     {std::string(RookEnding) + " w - - 0 1 id \"both\";", White, "-", "-", 0, 1, "both"},
     {std::string(RookEnding) + " w - - id \"" + std::string(10000, 'a') + "\";", White, "-", "-", 0, 1,
      nullptr},
+    // Half a million operations in a line of a megabyte: read in one pass, not one per operation.
+    {std::string(RookEnding) + " w - - " + repeated("a;", 500'000) + " id end;", White, "-", "-", 0, 1,
+     "end"},
 };
 
 TEST(FenLine, ReadsEveryField) {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+// A file name made of `text` that is safe on every system the program runs on: letters, digits,
+// '.', '-' and '_' kept and every other byte '_', at most 100 characters, never empty or hidden
+// (a leading '.'), and never a Windows device name (CON, PRN, AUX, NUL, COM0-9, LPT0-9, in any
+// case and with any extension), which would open the device instead of a file. The extension
+// the caller adds (".txt") keeps it safe.
+std::string safeFileName(std::string_view text);
+
+// Why one position file of an export was not written.
+struct ExportFailure {
+    std::string path;    // the file, or the folder when the folder is at fault
+    std::string reason;  // "a file of that name exists", "not a folder", "No space left on device"
+};
+
+// Writes the position files of --export into one folder, made when the first one is written.
+// Each name is used once in a run, whatever its case ("name.txt", then "Name-2.txt", ...), and
+// a file that exists is never replaced: an input, or an earlier export, may be that file.
+class Exporter {
+public:
+    explicit Exporter(std::string folder) : folder_(std::move(folder)) {}
+
+    // Writes `text` as `baseName` (made by safeFileName) plus ".txt".
+    std::optional<ExportFailure> write(const std::string& baseName, std::string_view text);
+
+private:
+    std::string folder_;
+    bool folderTried_ = false;
+    std::string folderError_;     // why nothing can be written into the folder, or empty
+    std::set<std::string> used_;  // in upper case
+};
