@@ -4,7 +4,7 @@
 
 #include "rules/literal_rules.h"
 #include "rules/move_list.h"
-#include "rules/orthodox.h"
+#include "rules/rule_sets.h"
 
 std::vector<Move> generatedMoves(const Problem& problem, int side) {
     std::vector<Move> moves;
@@ -26,10 +26,5 @@ std::ostream& operator<<(std::ostream& out, const std::vector<Move>& moves) {
 }
 
 std::vector<Move> orthodoxLegalMoves(Problem& problem, int side) {
-    std::vector<Move> moves;
-    orthodox::forEachLegalMove(problem, side, [&](const Move& move) {
-        moves.push_back(move);
-        return false;
-    });
-    return moves;
+    return OrthodoxRules::legalMoves(problem, side);
 }
