@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input/position_check.h"
 #include "model/square_name.h"
 #include "rules/position_status.h"
 
@@ -265,16 +266,9 @@ std::string readOperations(Cursor& cursor, std::string& label) {
     return {};
 }
 
-// The piece-count rule of position files, on this board.
-std::optional<Failure> checkCounts(const std::array<int, CellCount>& cells) {
-    Problem problem;
-    problem.setBoard(cells);
-    return problem.checkPosition();
-}
-
-// The colour whose pieces alone bring the count rule's failure: the board is checked again with
-// the other colour cut down to one king. -1 when neither probe repeats it.
-int colourAtFault(const std::array<int, CellCount>& cells, const Failure& failure) {
+// The colour whose pieces alone bring the count fault: the board is checked again with the other
+// colour cut down to one king. -1 when neither probe repeats it.
+int colourAtFault(const std::array<int, CellCount>& cells, CountFault kind) {
     for (const int colour : {White, Black}) {
         std::array<int, CellCount> probe = cells;
         bool kingKept = false;
@@ -291,29 +285,23 @@ int colourAtFault(const std::array<int, CellCount>& cells, const Failure& failur
                 kingKept = true;
             }
         }
-        const auto again = checkCounts(probe);
-        if (again && again->message == failure.message) return colour;
+        const auto again = pieceCountFault(probe);
+        if (again && again->kind == kind) return colour;
     }
     return -1;
 }
 
-std::string countError(const std::array<int, CellCount>& cells, const Failure& failure) {
-    const int colour = colourAtFault(cells, failure);
+std::string countError(const std::array<int, CellCount>& cells, CountFault kind) {
+    const int colour = colourAtFault(cells, kind);
     const std::string side = colour < 0 ? "one side's" : colourName(colour);
-    const struct {
-        std::string_view message;
-        std::string english;
-    } known[] = {
-        {"Spatne zadana data (prilis mno pescu)", "more than 8 " + side + " pawns"},
-        {"Spatne zadana data (kral muze byt pouze jeden)", "more than one " + side + " king"},
-        {"Spatne zadana data (chybi kral)", "no " + side + " king"},
-        {"Spatne zadana data (prilis mnoho figurek)",
-         "too many " + side + " pieces (pawns and surplus pieces more than 8)"},
-    };
-    for (const auto& entry : known) {
-        if (failure.message == entry.message) return "placement: " + entry.english;
+    switch (kind) {
+        case CountFault::TooManyPawns: return "placement: more than 8 " + side + " pawns";
+        case CountFault::SecondKing: return "placement: more than one " + side + " king";
+        case CountFault::NoKing: return "placement: no " + side + " king";
+        case CountFault::TooManyPieces:
+            return "placement: too many " + side + " pieces (pawns and surplus pieces more than 8)";
     }
-    return "placement: " + failure.message;
+    return {};
 }
 
 // What the program's rules need of a position beyond its syntax.
@@ -326,7 +314,7 @@ std::string checkBoard(const FenPosition& position) {
             }
         }
     }
-    if (const auto failure = checkCounts(position.cells)) return countError(position.cells, *failure);
+    if (const auto fault = pieceCountFault(position.cells)) return countError(position.cells, fault->kind);
     Problem problem;
     placeOn(position, problem);
     const int waiting = opponent(position.side);
