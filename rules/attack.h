@@ -1,5 +1,8 @@
 #pragma once
 
+// Attacks on the position's square sets: the tables of lines, jumps and steps, a slider's reach
+// along a line, and the one attack test every rule set uses (attackersOf, isAttackedBy,
+// kingAttacked).
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -7,12 +10,10 @@
 
 #include "model/problem.h"
 
-// For each square, the squares from which a piece could reach it in one move of any kind: those
-// on its row, column and diagonals, and a knight's jump away. Only a move that starts or ends on
-// such a square of a king can change whether that king is attacked.
+// For each square, the squares on its row, column and diagonals: only a move of a king, or one
+// that starts on such a square of its king, can expose that king to a slider.
 struct ReachTables {
-    std::array<SquareSet, CellCount> lines{};  // row, column and diagonals
-    std::array<SquareSet, CellCount> lineOrJump{};
+    std::array<SquareSet, CellCount> lines{};
     // The squares a slider passes from each square along each of the eight line directions.
     std::array<std::array<SquareSet, 8>, CellCount> rays{};
 };
@@ -20,24 +21,14 @@ struct ReachTables {
 constexpr ReachTables makeReachTables() {
     ReachTables tables;
     for (int from = 0; from < CellCount; ++from) {
-        const int row = from / BoardSize;
-        const int col = from % BoardSize;
-        SquareSet lines = 0;
-        SquareSet jumps = 0;
-        for (std::size_t k = 0; k < directions.size(); ++k) {
-            const bool jump = k >= 8;
-            int r = row + directions[k].row;
-            int c = col + directions[k].col;
-            while (onBoard(r, c)) {
-                (jump ? jumps : lines) |= squareBit(cellIndex(r, c));
-                if (jump) break;
-                tables.rays[static_cast<std::size_t>(from)][k] |= squareBit(cellIndex(r, c));
-                r += directions[k].row;
-                c += directions[k].col;
+        const auto f = static_cast<std::size_t>(from);
+        for (std::size_t k = 0; k < 8; ++k) {
+            for (int r = from / BoardSize + directions[k].row, c = from % BoardSize + directions[k].col;
+                 onBoard(r, c); r += directions[k].row, c += directions[k].col) {
+                tables.rays[f][k] |= squareBit(cellIndex(r, c));
             }
+            tables.lines[f] |= tables.rays[f][k];
         }
-        tables.lines[static_cast<std::size_t>(from)] = lines;
-        tables.lineOrJump[static_cast<std::size_t>(from)] = lines | jumps;
     }
     return tables;
 }
