@@ -1,14 +1,18 @@
 # Thin wrapper over CMake: `make run` builds the program and runs it in examples/,
-# `make test` builds and runs every test, `make bench` times the search on examples/.
+# `make test` builds and runs every test, `make bench` times the search on examples/,
+# `make web` builds the browser page and serves it on http://127.0.0.1:8000/.
 # Each configuration is a preset of CMakePresets.json; the folders here may override its own.
-# dvojtazka-solve needs nlohmann/json; `make test` and `make windows` install it when missing.
+# dvojtazka-solve needs nlohmann/json; `make test` and `make windows` install it when missing,
+# and the targets of the page install emscripten, the npm packages and Chromium as they need them.
 BUILD ?= build
 TEST_BUILD ?= build-test
 WINDOWS_BUILD ?= build-windows
 BENCH_BUILD ?= build-rel
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
 CMAKE_FLAGS ?=
 
-.PHONY: all run test bench windows windows-test clean
+.PHONY: all run test bench windows windows-test web-site web clean
 
 # The program alone: no test framework needed.
 all:
@@ -18,9 +22,10 @@ all:
 run: all
 	cd examples && ../$(BUILD)/dvojtazka
 
+# The tests of the page build it into $(WEB_BUILD) themselves (their first CTest entry).
 test:
-	bash .ci/apt_install.sh nlohmann-json3-dev
-	cmake --preset test -B $(TEST_BUILD) $(CMAKE_FLAGS)
+	bash .ci/web_install.sh browser
+	cmake --preset test -B $(TEST_BUILD) -DDVOJTAZKA_WEB_BUILD=$(abspath $(WEB_BUILD)) $(CMAKE_FLAGS)
 	cmake --build $(TEST_BUILD)
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $$(nproc)
 
@@ -39,5 +44,16 @@ windows:
 windows-test:
 	WINDOWS_BUILD=$(WINDOWS_BUILD) bash .ci/windows.sh
 
+# The browser page: the library compiled to WebAssembly, and the page's files, in $(WEB_BUILD)/site/.
+web-site:
+	bash .ci/web_install.sh
+	cmake --preset web -B $(WEB_BUILD) $(CMAKE_FLAGS)
+	cmake --build $(WEB_BUILD)
+
+# The same, then served on the loopback address only, until stopped with Ctrl-C.
+web: web-site
+	@echo "dvojtazka in the browser: http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops it)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(WINDOWS_BUILD) $(BENCH_BUILD) build-sanitize build-clang build-prof
+	rm -rf $(BUILD) $(TEST_BUILD) $(WINDOWS_BUILD) $(BENCH_BUILD) $(WEB_BUILD) build-sanitize build-clang build-prof

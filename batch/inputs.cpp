@@ -78,6 +78,12 @@ bool isComment(const std::string& line) {
 
 }  // namespace
 
+std::string overlongLineMessage() {
+    return "line longer than " + std::to_string(MaxFenLineLength) + " characters; the rest is not read";
+}
+
+bool isSkippedLine(const std::string& line) { return isBlank(line) || isComment(line); }
+
 bool isFenFileName(const std::string& name) {
     return endsWithLowerCase(name, ".fen") || endsWithLowerCase(name, ".epd");
 }
@@ -113,10 +119,9 @@ public:
                 // The rest of that line may never end (/dev/zero): the source is given up.
                 buffer_ = nullptr;
                 gaveAny_ = true;
-                return errorItem(source, "line longer than " + std::to_string(MaxFenLineLength) +
-                                             " characters; the rest is not read");
+                return errorItem(source, overlongLineMessage());
             }
-            if (isBlank(line_) || isComment(line_)) continue;
+            if (isSkippedLine(line_)) continue;
             gaveAny_ = true;
             return WorkItem{WorkItem::Kind::FenLine, source, line_};
         }

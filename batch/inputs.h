@@ -34,6 +34,10 @@ struct InputArgument {
     std::optional<WorkItem> ready;
 };
 
+// Whether a line of a FEN or EPD file holds no position: blank (spaces and tabs only), or a
+// comment, whose first character other than those is '#'.
+bool isSkippedLine(const std::string& line);
+
 // Whether a name ends in ".fen" or ".epd", in any case: such a file holds FEN or EPD lines. Any
 // other file is a position file.
 bool isFenFileName(const std::string& name);
@@ -51,6 +55,8 @@ FolderListing listFolder(const std::string& folder);
 // Longest FEN or EPD line passed on. A longer one becomes an Error item as soon as its length
 // passes the limit, without being held, and ends its file or stream: its end may never come.
 constexpr std::size_t MaxFenLineLength = 1 << 20;
+// The message of that Error item.
+std::string overlongLineMessage();
 
 // The work items of the arguments, produced one at a time as they are asked for: a position
 // file gives one item; a FEN or EPD file (or "-") one item per line that is neither blank nor

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,15 +34,35 @@ std::string diagram(const Problem& problem, const PieceLetters& letters) {
     return out + "  +-----------------+\n    a b c d e f g h\n";
 }
 
-// Writes moves in short algebraic notation, keeping the board in step with the line it shows.
+// Writes moves in short algebraic notation, keeping the board in step with the line it shows,
+// and notes where each move went in the text when asked to.
 class LineWriter {
 public:
-    LineWriter(Problem& problem, const PieceLetters& letters, RuleSet rules)
-        : problem_(problem), letters_(letters), rules_(rules) {}
+    LineWriter(Problem& problem, const PieceLetters& letters, RuleSet rules,
+               std::vector<WrittenMove>* written)
+        : problem_(problem), letters_(letters), rules_(rules), written_(written) {}
 
-    std::string san(const Move& move) { return shortAlgebraic(problem_, move, letters_, rules_); }
+    void write(std::string& out, const Move& move) {
+        const std::size_t begin = out.size();
+        out += shortAlgebraic(problem_, move, letters_, rules_);
+        if (!written_) return;
+        std::vector<std::optional<Move>> line = line_;
+        line.push_back(move);
+        written_->push_back({begin, out.size(), std::move(line)});
+    }
 
     // The moves, each after `prefix`, joined by ", ".
+    void writeList(std::string& out, const std::vector<Move>& moves, const std::string& prefix) {
+        for (std::size_t i = 0; i < moves.size(); ++i) {
+            if (i > 0) out += ", ";
+            out += prefix;
+            write(out, moves[i]);
+        }
+    }
+
+    // The same as text of their own, not noted: for the lines of the themes, put together before
+    // they are written.
+    std::string san(const Move& move) { return shortAlgebraic(problem_, move, letters_, rules_); }
     std::string list(const std::vector<Move>& moves, const std::string& prefix) {
         std::string out;
         for (const Move& move : moves) {
@@ -52,29 +73,42 @@ public:
         return out;
     }
 
-    // Runs `body` with `move` on the board.
+    // Runs `body` with `move` on the board and on the line of play.
     template <class Body>
     void after(Move move, const Body& body) {
+        line_.push_back(move);
         withRules(rules_, [&](auto played) {
             using Rules = decltype(played);
             const typename Rules::Undo before = Rules::play(problem_, move);
             body();
             Rules::undo(problem_, move, before);
         });
+        line_.pop_back();
+    }
+
+    // Runs `body` as if the side to move passed: for a threat, and for set play.
+    template <class Body>
+    void afterPass(const Body& body) {
+        line_.push_back(std::nullopt);
+        body();
+        line_.pop_back();
     }
 
 private:
     Problem& problem_;
     const PieceLetters& letters_;
     RuleSet rules_;
+    std::vector<WrittenMove>* written_;
+    std::vector<std::optional<Move>> line_;  // the moves played from the diagram to the board shown
 };
 
 void writeVariations(LineWriter& writer, const std::vector<Variation>& variations, std::string& out) {
     for (const Variation& variation : variations) {
-        out += "    1..." + writer.san(variation.defence);
+        out += "    1...";
+        writer.write(out, variation.defence);
         writer.after(variation.defence, [&] {
             out += ' ';
-            out += writer.list(variation.mates, "2.");
+            writer.writeList(out, variation.mates, "2.");
             if (variation.mates.size() > 1) out += " (dual)";
         });
         out += "\n";
@@ -83,14 +117,23 @@ void writeVariations(LineWriter& writer, const std::vector<Variation>& variation
 
 // A try with its threat and variations, each refutation on a line of its own.
 void writeTryPhase(LineWriter& writer, const Try& attempt, std::string& out) {
-    out += "1." + writer.san(attempt.move) + "?";
+    out += "1.";
+    writer.write(out, attempt.move);
+    out += "?";
     writer.after(attempt.move, [&] {
         const TryPlay& play = *attempt.play;
         if (play.threat && play.threat->empty()) out += " waiting";
-        if (play.threat && !play.threat->empty()) out += " threat: " + writer.list(*play.threat, "2.");
+        if (play.threat && !play.threat->empty()) {
+            out += " threat: ";
+            writer.afterPass([&] { writer.writeList(out, *play.threat, "2."); });
+        }
         out += "\n";
         writeVariations(writer, play.variations, out);
-        for (const Move& refutation : attempt.refutations) out += "    1..." + writer.san(refutation) + "!\n";
+        for (const Move& refutation : attempt.refutations) {
+            out += "    1...";
+            writer.write(out, refutation);
+            out += "!\n";
+        }
     });
 }
 
@@ -109,16 +152,22 @@ void writeWhiteToMove(LineWriter& writer, const Solution& solution, std::string&
         const std::vector<Variation> setPlay = matedSetPlay(*solution.setPlay);
         out += "set play:";
         out += setPlay.empty() ? " none\n" : "\n";
-        writeVariations(writer, setPlay, out);
+        writer.afterPass([&] { writeVariations(writer, setPlay, out); });
     }
-    for (const Move& mate : solution.shortMates) out += "1." + writer.san(mate) + " (short mate)\n";
+    for (const Move& mate : solution.shortMates) {
+        out += "1.";
+        writer.write(out, mate);
+        out += " (short mate)\n";
+    }
     for (const KeySolution& key : solution.solutions) {
-        out += "1." + writer.san(key.key) + "!";
+        out += "1.";
+        writer.write(out, key.key);
+        out += "!";
         writer.after(key.key, [&] {
             if (key.threat && key.threat->empty()) out += " zugzwang";
             if (key.threat && !key.threat->empty()) {
                 out += " threat: ";
-                out += writer.list(*key.threat, "2.");
+                writer.afterPass([&] { writer.writeList(out, *key.threat, "2."); });
             }
             out += "\n";
             writeVariations(writer, key.variations, out);
@@ -129,11 +178,13 @@ void writeWhiteToMove(LineWriter& writer, const Solution& solution, std::string&
             writeTryPhase(writer, attempt, out);
             continue;
         }
-        out += "1." + writer.san(attempt.move) + "? ";
+        out += "1.";
+        writer.write(out, attempt.move);
+        out += "? ";
         writer.after(attempt.move, [&] {
             for (std::size_t i = 0; i < attempt.refutations.size(); ++i) {
                 if (i > 0) out += ", ";
-                out += writer.san(attempt.refutations[i]);
+                writer.write(out, attempt.refutations[i]);
                 out += '!';
             }
         });
@@ -143,16 +194,17 @@ void writeWhiteToMove(LineWriter& writer, const Solution& solution, std::string&
 
 void writeBlackToMove(LineWriter& writer, const Solution& solution, std::string& out) {
     for (const BlackDefence& defence : solution.defences) {
-        out += "1..." + writer.san(defence.defence);
+        out += "1...";
+        writer.write(out, defence.defence);
         writer.after(defence.defence, [&] {
             if (!defence.keys.empty()) {
                 out += " keys: ";
-                out += writer.list(defence.keys, "2.");
+                writer.writeList(out, defence.keys, "2.");
             }
             if (!defence.keys.empty() && !defence.shortMates.empty()) out += ";";
             if (!defence.shortMates.empty()) {
                 out += " short mates: ";
-                out += writer.list(defence.shortMates, "2.");
+                writer.writeList(out, defence.shortMates, "2.");
             }
             if (defence.keys.empty() && defence.shortMates.empty()) out += " no mate in two";
         });
@@ -513,13 +565,14 @@ ThemeReport themeReport(const Solution& solution) {
 }
 
 std::string textReport(Problem& problem, const PositionRecord& record, const Solution& solution,
-                       const TextLayout& layout, const ThemeReport* themes) {
+                       const TextLayout& layout, const ThemeReport* themes,
+                       std::vector<WrittenMove>* written) {
     std::string out = record.source + (record.label.empty() ? "" : "  " + record.label) + "\n";
     out += record.fen + "\n";
     if (!record.rulesNote.empty()) out += "note: " + record.rulesNote + "\n";
     if (layout.diagram) out += diagram(problem, layout.letters);
     out += solution.toMove == White ? "White to move\n" : "Black to move\n";
-    LineWriter writer(problem, layout.letters, layout.rules);
+    LineWriter writer(problem, layout.letters, layout.rules, written);
     if (solution.toMove == White) {
         writeWhiteToMove(writer, solution, out);
     } else {
@@ -528,7 +581,7 @@ std::string textReport(Problem& problem, const PositionRecord& record, const Sol
     out += "status: " + std::string(statusName(solution.status));
     if (!solution.failingDefences.empty()) {
         out += " after ";
-        out += writer.list(solution.failingDefences, "1...");
+        writer.writeList(out, solution.failingDefences, "1...");
     }
     out += ", verdict: " + std::string(verdictName(solution.verdict)) + "\n";
     if (themes) writeThemes(writer, *themes, out);

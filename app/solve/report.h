@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "model/problem.h"
 #include "notation/notation.h"
@@ -29,10 +32,21 @@ struct ThemeReport {
 };
 ThemeReport themeReport(const Solution& solution);
 
+// One move as the text report wrote it: the characters [begin, end) of the text, and the line of
+// play from the diagram up to and including that move, where nothing stands for a pass by the
+// side to move (before a threat, and before set play). The themes block's moves are not noted.
+struct WrittenMove {
+    std::size_t begin;
+    std::size_t end;
+    std::vector<std::optional<Move>> line;
+};
+
 // The solution as problemists print it, ending with a blank line; with `themes`, the phases whole
 // and a themes block after the status. `problem` holds the position solved; it is left as it was.
+// Each move written is added to `written` when it is given.
 std::string textReport(Problem& problem, const PositionRecord& record, const Solution& solution,
-                       const TextLayout& layout, const ThemeReport* themes = nullptr);
+                       const TextLayout& layout, const ThemeReport* themes = nullptr,
+                       std::vector<WrittenMove>* written = nullptr);
 
 // One JSON object and a line end; with `themes`, the tries' play, keyFeatures and themes.
 std::string jsonReport(const PositionRecord& record, const Solution& solution,

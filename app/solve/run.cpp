@@ -21,13 +21,6 @@
 
 namespace {
 
-// One input made ready to solve, or why it could not be.
-struct Prepared {
-    std::unique_ptr<Problem> problem;
-    PositionRecord record;
-    std::string error;
-};
-
 std::string fileStem(const std::string& path) { return std::filesystem::path(path).stem().string(); }
 
 std::string rulesNote(const FenPosition& position) {
@@ -45,14 +38,8 @@ class FirstBytesBuffer : public FileReadBuffer {
 public:
     using FileReadBuffer::FileReadBuffer;
 
-    // The first line, as far as the first read reached, without a byte-order mark or line end.
-    std::string firstLine() const {
-        std::string_view line(first_);
-        if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.remove_prefix(3);
-        line = line.substr(0, line.find('\n'));
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        return std::string(line);
-    }
+    // The first line, as far as the first read reached.
+    std::string firstLine() const { return firstLineOf(first_); }
 
 protected:
     int_type underflow() override {
@@ -67,8 +54,26 @@ private:
     bool readOnce_ = false;
 };
 
-Prepared prepare(const WorkItem& item, const SolveCommand& command) {
-    Prepared prepared;
+}  // namespace
+
+std::string firstLineOf(std::string_view bytes) {
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.remove_prefix(3);
+    bytes = bytes.substr(0, bytes.find('\n'));
+    if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
+    return std::string(bytes);
+}
+
+std::optional<Failure> withFenHint(std::optional<Failure> failure, const std::string& firstLine) {
+    if (failure && looksLikeFen(firstLine)) {
+        failure->message +=
+            " (the first line is FEN: FEN and EPD lines are read from files named *.fen or *.epd, "
+            "and from - for standard input)";
+    }
+    return failure;
+}
+
+PreparedInput prepareInput(const WorkItem& item, const SolveCommand& command) {
+    PreparedInput prepared;
     prepared.record.source = item.source;
     if (item.kind == WorkItem::Kind::Error) {
         prepared.error = item.text;
@@ -79,12 +84,8 @@ Prepared prepare(const WorkItem& item, const SolveCommand& command) {
         FirstBytesBuffer file(item.source);
         std::istream in(&file);
         std::ostringstream comments;  // a position file's comments are not part of the report
-        auto failure = problem->loadPosition(in, comments);
-        if (failure && looksLikeFen(file.firstLine())) {
-            failure->message +=
-                " (the first line is FEN: FEN and EPD lines are read from files named *.fen or *.epd, "
-                "and from - for standard input)";
-        }
+        auto failure = problem->loadPosition(in, comments);  // before firstLine, which it fills
+        failure = withFenHint(failure, file.firstLine());
         if (!failure) failure = problem->checkPosition();
         if (failure) {
             prepared.error = failure->message;
@@ -108,6 +109,8 @@ Prepared prepare(const WorkItem& item, const SolveCommand& command) {
     prepared.problem = std::move(problem);
     return prepared;
 }
+
+namespace {
 
 // What the printing thread needs of one solved input.
 struct Solved {
@@ -146,7 +149,7 @@ bool showsThemes(const std::vector<Theme>& found, const std::vector<ThemeKind>& 
 
 Solved solveItem(const WorkItem& item, const SolveCommand& command) {
     Solved solved;
-    Prepared prepared = prepare(item, command);
+    PreparedInput prepared = prepareInput(item, command);
     if (!prepared.problem) {
         solved.error = item.source + ": " + prepared.error;
         if (command.json) solved.output = jsonError(item.source, prepared.error);

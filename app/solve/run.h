@@ -1,9 +1,31 @@
 #pragma once
 
 #include <istream>
+#include <memory>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 #include "app/solve/command_line.h"
+#include "app/solve/report.h"
+
+// One input made ready to solve, or why it could not be: `problem` is set exactly when `error`
+// is empty.
+struct PreparedInput {
+    std::unique_ptr<Problem> problem;
+    PositionRecord record;
+    std::string error;
+};
+
+// Reads one input as the command does: its board, the FEN and label to show, and the rules it is
+// solved by (the command's, or else those of its kind of input).
+PreparedInput prepareInput(const WorkItem& item, const SolveCommand& command);
+
+// The first line of a file's first bytes, without a byte-order mark or line end.
+std::string firstLineOf(std::string_view bytes);
+// A position file's failure to be read, with a hint where the file's first line is FEN.
+std::optional<Failure> withFenHint(std::optional<Failure> failure, const std::string& firstLine);
 
 // Solves every input of the command in order, writing reports to `out` and errors, progress and
 // the summary line to `err`. Returns the exit status: 0 when every input was solved, 1 when some

@@ -13,6 +13,7 @@
 
 #include "app/solve/command_line.h"
 #include "app/solve/export.h"
+#include "app/solve/report.h"
 #include "app/solve/run.h"
 #include "tests/support/temp_folder.h"
 
@@ -215,6 +216,50 @@ TEST(SolveErrors, NamesTheLineAndGoesOn) {
         "positions 4, sound 1, cooked 0, short 0, unsolved 0, holds 0, fails 0, "
         "errors 3, ";
     EXPECT_EQ(err.str().substr(0, expectedErrors.size()), expectedErrors);
+}
+
+// The moves a report wrote, each as its text and its line of play ("--" for a pass), for the
+// first `count` of them.
+std::vector<std::string> writtenMoves(const std::string& fen, const SolveCommand& command,
+                                      std::size_t count) {
+    PreparedInput prepared = prepareInput({WorkItem::Kind::FenLine, "-:1", fen}, command);
+    EXPECT_TRUE(prepared.problem) << prepared.error;
+    if (!prepared.problem) return {};
+    SolveOptions options = command.solve;
+    options.rules = prepared.record.rules;
+    const Solution solution = solveProblem(*prepared.problem, options);
+    const TextLayout layout{command.letters, false, options.rules};
+    std::vector<WrittenMove> written;
+    const std::string text =
+        textReport(*prepared.problem, prepared.record, solution, layout, nullptr, &written);
+    EXPECT_EQ(text, textReport(*prepared.problem, prepared.record, solution, layout));
+    std::vector<std::string> shown;
+    for (const WrittenMove& move : written) {
+        if (shown.size() == count) break;
+        std::string entry = text.substr(move.begin, move.end - move.begin) + ":";
+        for (const auto& played : move.line) entry += " " + (played ? coordinateMove(*played) : "--");
+        shown.push_back(entry);
+    }
+    return shown;
+}
+
+// A threat and set play follow a pass; a try's refutation, a variation's mate and Black's
+// failing defences follow the moves before them.
+TEST(SolveTextReport, SaysWhereEachMoveWentAndItsLineOfPlay) {
+    SolveCommand command;
+    command.solve.setPlay = true;
+    EXPECT_EQ(writtenMoves("k7/8/1K6/8/8/8/8/7R w - - 0 1", command, 6),
+              (std::vector<std::string>{"Kb8: -- a8b8", "Rh8#: -- a8b8 h1h8", "Rh8#: h1h8", "Kc7: b6c7",
+                                        "Ra1#: b6c7 -- h1a1", "Rd1: h1d1"}));
+    command.solve.setPlay = false;
+    command.letters = *parsePieceLetters("KDVSJ");
+    EXPECT_EQ(writtenMoves("8/8/8/8/8/1k6/8/1K1R4 b - - 0 1", command, 7),
+              (std::vector<std::string>{"Ka3: b3a3", "Ka4: b3a4", "Kb4: b3b4", "Kc3: b3c3", "Kc4: b3c4",
+                                        "Ka3: b3a3", "Ka4: b3a4"}));
+    // Without --all only the defences that stop the threat; the try 1.Nb7 fails to castling.
+    EXPECT_EQ(writtenMoves("4k2r/7p/4K1p1/N7/8/8/1B6/R7 w k - 0 1", command, 6),
+              (std::vector<std::string>{"Jc6: a5c6", "Va8#: a5c6 -- a1a8", "0-0: a5c6 e8g8",
+                                        "Je7#: a5c6 e8g8 c6e7", "Jb7: a5b7", "0-0: a5b7 e8g8"}));
 }
 
 // Names made from labels are safe files on every system: never a device of Windows, whatever

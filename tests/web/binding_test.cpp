@@ -1,0 +1,100 @@
+#include "web/binding/binding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "batch/inputs.h"
+
+namespace {
+
+// Each byte of a file as the page hands it over: one character 0..255, here in UTF-8.
+std::string asCharacters(const std::string& bytes) {
+    std::string text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            text += c;
+        } else {
+            text += static_cast<char>(0xC0 | (byte >> 6));
+            text += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return text;
+}
+
+const std::string board =
+    "[B]\n"
+    ".. .. .. .. C5 .. .. ..\n"
+    ".. .. .. .. .. .. .. ..\n"
+    ".. .. .. .. B5 .. .. ..\n"
+    ".. .. .. .. .. .. .. ..\n"
+    ".. .. .. .. .. .. .. ..\n"
+    ".. .. .. .. .. .. .. ..\n"
+    ".. .. .. .. .. .. .. ..\n"
+    "B1 .. .. .. .. .. .. ..\n";
+const std::string boardRead = R"("fen":"4k3/8/4K3/8/8/8/8/R7 w - - 0 1")";
+const std::string notBytes =
+    R"({"ok":false,"error":"the file's bytes must each be a character from 0 to 255"})";
+
+// A byte-order mark, CRLF and bytes that are not UTF-8 in a comment are read as the programs read
+// them; a character above 255, or UTF-8 cut short, is no byte of a file.
+const struct {
+    const char* what;
+    std::string characters;
+    std::string expected;
+} fileCases[] = {
+    {"plain", asCharacters("; lone rook\n" + board),
+     R"({"ok":true,)" + boardRead + R"(,"comments":["lone rook"],"label":"rook"})"},
+    {"byte-order mark and CRLF", asCharacters("\xEF\xBB\xBF; crlf\r\n" + board),
+     R"({"ok":true,)" + boardRead + R"(,"comments":["crlf"],"label":"rook"})"},
+    {"Latin-1 comment", asCharacters("; caf\xE9\n" + board),
+     R"({"ok":true,)" + boardRead +
+         R"(,"comments":["caf)"
+         "\xEF\xBF\xBD"
+         R"("],"label":"rook"})"},
+    {"bytes of every value", asCharacters(std::string("\x00\x01\xFE\xFF", 4) + "\n" + board),
+     R"({"ok":false,"error":"Chyba pri nacitani 1. radky [spatna syxtance]"})"},
+    {"a character above 255", "; \xC4\x80\n" + board, notBytes},
+    {"UTF-8 cut short", board + "\xC3", notBytes},
+    {"a lone continuation byte", "\x80" + board, notBytes},
+    {"a FEN line",
+     "\xC3\xAF\xC2\xBB\xC2\xBF"
+     "4k3/8/3K4/8/8/8/8/2R5 w - - 0 1\r\n",
+     R"json({"ok":false,"error":"Chyba pri nacitani 1. radky [spatna syxtance] (the first line is FEN: )json"
+     R"json(FEN and EPD lines are read from files named *.fen or *.epd, and from - for standard input)"})json"},
+    {"no side line", asCharacters("; nothing\n"),
+     R"({"ok":false,"error":"Neni zadano, kdo hraje jako prvni."})"},
+};
+
+TEST(WebBinding, ReadsPositionFilesFromTheirBytes) {
+    for (const auto& c : fileCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(readPositionFile(c.characters, "dir/rook.txt"), c.expected);
+    }
+}
+
+TEST(WebBinding, SolvesALineWithItsMoveLinks) {
+    const std::string result = solveLine("k7/8/1K6/8/8/8/8/7R w - - 0 1", "set.fen:3", R"({"setPlay":true})");
+    EXPECT_EQ(
+        result.rfind(R"({"ok":true,"text":"k7/8/1K6/8/8/8/8/7R w - - 0 1\nWhite to move\nset play:\n)", 0),
+        0u)
+        << result;
+    EXPECT_NE(result.find(R"("json":"{\"source\":\"set.fen:3\",)"), std::string::npos) << result;
+    EXPECT_NE(result.find(R"("links":[{"line":3,"start":8,"end":11,"moves":["0000","a8b8"]},)"
+                          R"({"line":3,"start":14,"end":18,"moves":["0000","a8b8","h1h8"]},)"),
+              std::string::npos)
+        << result;
+}
+
+TEST(WebBinding, GivesTheCommandsMessageForALineTooLong) {
+    const std::string line(MaxFenLineLength + 1, '8');
+    EXPECT_EQ(solveLine(line, "big.fen:1", ""),
+              R"({"ok":false,"error":"line longer than 1048576 characters; the rest is not read",)"
+              R"("json":"{\"source\":\"big.fen:1\",)"
+              R"(\"error\":\"line longer than 1048576 characters; the rest is not read\"}"})");
+    EXPECT_EQ(parseLine(line),
+              R"({"ok":false,"error":"line longer than 1048576 characters; the rest is not read"})");
+}
+
+}  // namespace

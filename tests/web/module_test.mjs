@@ -1,0 +1,258 @@
+// The WebAssembly binding against the native dvojtazka-solve: the same lines, the same options,
+// and the same text, JSON and messages, byte for byte.
+//   node tests/web/module_test.mjs SITE_DIR DVOJTAZKA_SOLVE CORPUS_TSV
+// Exits 77 (skipped) when the site has not been built or the corpus is missing, except under CI.
+import assert from "node:assert/strict"
+import {execFileSync} from "node:child_process"
+import {existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} from "node:fs"
+import {tmpdir} from "node:os"
+import {basename, dirname, join, resolve} from "node:path"
+import {test} from "node:test"
+import {fileURLToPath, pathToFileURL} from "node:url"
+
+const [site, solveProgram, corpusTsv] = process.argv.slice(2)
+const tests = dirname(dirname(fileURLToPath(import.meta.url)))
+
+for (const [path, what] of [[join(site ?? "", "solver.js"), "the site (make web-site)"], [corpusTsv ?? "", "the corpus"]]) {
+    if (existsSync(path)) continue
+    console.log(`${path} is missing: ${what}`)
+    process.exit(process.env.CI ? 1 : 77)
+}
+
+const {default: createSolver} = await import(pathToFileURL(resolve(site, "solver.js")).href)
+const solver = await createSolver({wasmBinary: readFileSync(join(site, "solver.wasm"))})
+const work = mkdtempSync(join(tmpdir(), "binding-test-"))
+process.on("exit", () => rmSync(work, {recursive: true, force: true}))
+
+// dvojtazka-solve's standard output for these arguments, run once.
+const nativeRuns = new Map()
+function native(args) {
+    const key = JSON.stringify(args)
+    if (!nativeRuns.has(key)) {
+        nativeRuns.set(key, execFileSync(solveProgram, ["--jobs", "2", ...args],
+            {encoding: "latin1", maxBuffer: 1 << 28, stdio: ["ignore", "pipe", "pipe"]}))
+    }
+    return nativeRuns.get(key)
+}
+
+function nativeWithErrors(args) {
+    try {
+        return {out: native(args), err: ""}
+    } catch (failure) {  // exit status 1: some inputs could not be read
+        return {out: failure.stdout, err: failure.stderr}
+    }
+}
+
+// The text reports of a run, by source: each starts with its source line and ends with a blank line.
+function textReports(out) {
+    const reports = new Map()
+    for (const report of out.split(/\n\n/)) {
+        if (report === "") continue
+        const firstLineEnd = report.indexOf("\n")
+        const source = report.slice(0, firstLineEnd).split("  ")[0]
+        reports.set(source, report.slice(firstLineEnd + 1) + "\n\n")
+    }
+    return reports
+}
+
+// The lines of a FEN or EPD file with the sources dvojtazka-solve gives them.
+function sourcedLines(path) {
+    return readFileSync(path, "latin1").split("\n").map((line, i) => ({line, source: `${path}:${i + 1}`}))
+}
+
+function writeLines(name, lines) {
+    const path = join(work, name)
+    writeFileSync(path, lines.join("\n") + "\n", "latin1")
+    return path
+}
+
+// Lines that need castling or en passant, and every sixth corpus position; the richer options on
+// a sample of those.
+const orthodoxLines = readFileSync(join(tests, "solve/orthodox_text/files/orthodox.epd"), "latin1")
+    .split("\n").filter(line => line !== "" && !line.startsWith("#"))
+const corpusLines = readFileSync(corpusTsv, "latin1").split("\n").slice(1).filter(Boolean)
+    .filter((_, i) => i % 6 === 0).map(row => row.split("\t")[2])
+const collection = writeLines("collection.epd", [...orthodoxLines, ...corpusLines])
+const sample = writeLines("sample.epd", [...orthodoxLines, ...corpusLines.filter((_, i) => i % 4 === 0)])
+
+const optionSets = [
+    {path: collection, options: {}, args: []},
+    {path: collection, options: {rules: "simple"}, args: ["--rules", "simple"]},
+    {
+        path: sample,
+        options: {rules: "orthodox", tries: 3, setPlay: true, all: true, pieces: "KDVSJ"},
+        args: ["--rules", "orthodox", "--tries", "3", "--set-play", "--all", "--pieces", "KDVSJ"],
+    },
+    {path: sample, options: {tries: 0, pieces: "KDTLS"}, args: ["--tries", "0", "--pieces", "KDTLS"]},
+]
+
+// A move in a line of the solution: "1.e4", "1...Kxd5", "2.Qh8#", "2.0-0-0+", "exd6 e.p.", a
+// refutation "Kd5!". The FEN line and a rules note hold none.
+const moveToken = /(?<=^|[ .])(?:0-0(?:-0)?|[A-Z]?[a-h]?[1-8]?x?[a-h][1-8](?:=[A-Z])?)(?: e\.p\.)?[+#]?(?=[!?,; ]|$)/g
+const movesOf = (text, i) => i === 0 || text.startsWith("note: ") ? [] : [...text.matchAll(moveToken)]
+
+test("solve gives dvojtazka-solve's text and JSON for every line, under every option set", () => {
+    for (const {path, options, args} of optionSets) {
+        const lines = sourcedLines(path).filter(({line}) => line !== "")
+        const texts = textReports(native(["--no-diagram", ...args, path]))
+        const jsons = native(["--json", ...args, path]).split("\n")
+        assert.equal(texts.size, lines.length)
+        lines.forEach(({line, source}, i) => {
+            const result = JSON.parse(solver.solve(line, source, JSON.stringify(options)))
+            assert.equal(result.ok, true, `${source}: ${result.error}`)
+            assert.equal(result.text, texts.get(source), `${source} ${JSON.stringify(options)}`)
+            assert.equal(result.json, jsons[i], `${source} ${JSON.stringify(options)}`)
+        })
+    }
+})
+
+test("each move of the text is linked to its line of play, which can be played", () => {
+    const options = JSON.stringify({setPlay: true, all: true, tries: 2})
+    let linked = 0
+    for (const line of [...orthodoxLines, ...corpusLines.slice(0, 200)]) {
+        const result = JSON.parse(solver.solve(line, "-:1", options))
+        const textLines = result.text.split("\n")
+        const expected = textLines.flatMap((text, i) =>
+            movesOf(text, i).map(m => ({line: i, start: m.index, end: m.index + m[0].length})))
+        assert.deepEqual(result.links.map(({line, start, end}) => ({line, start, end})), expected, line)
+        const fen = JSON.parse(solver.parseLine(line)).fen
+        for (const link of result.links) {
+            // The text names the square the move goes to, except for castling.
+            const shown = textLines[link.line].slice(link.start, link.end)
+            const target = link.moves.at(-1).slice(2, 4)
+            assert.ok(shown.startsWith("0-0") || shown.includes(target), `${line}: ${shown} ${link.moves}`)
+            const played = JSON.parse(solver.play(fen, JSON.parse(result.json).rules, JSON.stringify(link.moves)))
+            assert.equal(played.ok, true, `${line}: ${link.moves} ${played.error}`)
+        }
+        linked += result.links.length
+    }
+    assert.ok(linked > 1000)
+})
+
+test("a line that cannot be read gives the command's message and JSON error record", () => {
+    const bad = join(tests, "solve/fen_errors_text/files/bad.fen")
+    // The command reads no further than a line too long.
+    const extra = writeLines("extra.fen", [
+        "kkkkkkkk/k7/8/8/8/8/8/K7 w - - 0 1",  // nine black kings
+        "4k3/8/3K4/8/8/8/8/2R5 w - - 0 1",
+        "x".repeat((1 << 20) + 1),
+    ])
+    for (const path of [bad, extra]) {
+        const {out: jsonOut} = nativeWithErrors(["--json", path])
+        const {err} = nativeWithErrors(["--no-diagram", path])
+        const jsons = jsonOut.split("\n").filter(Boolean)
+        const messages = err.split("\n").filter(line => line.startsWith(path))
+        let failed = 0
+        sourcedLines(path).filter(({line}) => line !== "").forEach(({line, source}, i) => {
+            const result = JSON.parse(solver.solve(line, source, ""))
+            assert.equal(result.json, jsons[i], source)
+            if (result.ok) return
+            assert.equal(`${source}: ${result.error}`, messages[failed++])
+            assert.deepEqual(JSON.parse(solver.parseLine(line)), {ok: false, error: result.error})
+        })
+        assert.equal(failed, messages.length)
+        assert.ok(failed >= 2)
+    }
+})
+
+test("blank and comment lines are skipped, bad options named", () => {
+    for (const line of ["", "   \t", "# a comment", "  # indented"]) {
+        assert.deepEqual(JSON.parse(solver.solve(line, "-:1", "")), {ok: false, skip: true})
+        assert.deepEqual(JSON.parse(solver.parseLine(line)), {ok: false, skip: true})
+    }
+    const fen = "4k3/8/3K4/8/8/8/8/2R5 w - - 0 1"
+    const cases = [
+        ["[1]", "options: expected a JSON object"],
+        ["{", "options: expected a JSON object"],
+        ['{"rules":"fairy"}', 'options: rules: expected "orthodox" or "simple"'],
+        ['{"tries":-1}', "options: tries: expected a whole number from 0 to 100000"],
+        ['{"tries":1.5}', "options: tries: expected a whole number from 0 to 100000"],
+        ['{"setPlay":1}', "options: setPlay: expected true or false"],
+        ['{"pieces":"KQRBB"}', "options: pieces: expected five different capital letters"],
+        ['{"colour":"red"}', "options: unknown option colour"],
+    ]
+    for (const [options, error] of cases) {
+        assert.deepEqual(JSON.parse(solver.solve(fen, "-:1", options)), {ok: false, error}, options)
+    }
+})
+
+test("parseLine gives the FEN, label and fields the command reads", () => {
+    const jsons = native(["--json", collection]).split("\n")
+    sourcedLines(collection).filter(({line}) => line !== "").forEach(({line}, i) => {
+        const record = JSON.parse(jsons[i])
+        const fields = line.split(" ")
+        assert.deepEqual(JSON.parse(solver.parseLine(line)),
+            {ok: true, fen: record.fen, label: record.label, castling: fields[2], enPassant: fields[3]})
+    })
+})
+
+test("readPositionFile reads a file as the programs do, byte-order mark and CRLF included", () => {
+    const corpusFiles = join(dirname(corpusTsv), "positions")
+    const files = [
+        ...readdirSync(corpusFiles).filter((_, i) => i % 50 === 0).map(name => join(corpusFiles, name)),
+        ...readdirSync(join(tests, "fixtures")).map(name => join(tests, "fixtures", name)),
+    ]
+    // The same bytes with a byte-order mark and CRLF line ends, and bytes that are no position.
+    const original = readFileSync(files[0], "latin1")
+    const variants = [
+        ["bom_crlf.txt", "\xEF\xBB\xBF" + original.replaceAll("\n", "\r\n")],
+        ["binary.txt", Array.from({length: 256}, (_, i) => String.fromCharCode(i)).join("")],
+        ["latin1_comment.txt", "; caf\xE9 \xFF\n" + original],
+    ]
+    for (const [name, bytes] of variants) {
+        const path = join(work, name)
+        writeFileSync(path, bytes, "latin1")
+        files.push(path)
+    }
+    for (const path of files) {
+        const {out} = nativeWithErrors(["--json", path])
+        const record = JSON.parse(out)
+        const result = JSON.parse(solver.readPositionFile(readFileSync(path, "latin1"), basename(path)))
+        if (record.error) {
+            assert.deepEqual(result, {ok: false, error: record.error}, path)
+            continue
+        }
+        assert.equal(result.ok, true, `${path}: ${result.error}`)
+        assert.equal(result.fen, record.fen, path)
+        assert.equal(result.label, record.label, path)
+    }
+    const withComments = JSON.parse(solver.readPositionFile(
+        readFileSync(join(tests, "fixtures/reader_every_line_kind.txt"), "latin1"), "every.txt"))
+    assert.deepEqual(withComments.comments, [
+        "every kind of line: comments are echoed without the \";\" and the spaces after it",
+        "indented,   inner  spaces   kept", "", "last"])
+    const latin1 = JSON.parse(solver.readPositionFile(variants[2][1], "x.txt"))
+    assert.equal(latin1.comments[0], "caf\uFFFD \uFFFD")
+})
+
+test("play makes castling, en passant and promotions, and names an illegal move", () => {
+    const cases = [
+        ["r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "orthodox", ["e1c1", "e8g8"],
+            ["r3k2r/8/8/8/8/8/8/2KR3R b kq - 0 1", "r4rk1/8/8/8/8/8/8/2KR3R w - - 0 1"]],
+        ["4k3/3p4/8/4P3/8/8/8/4K3 b - - 0 1", "orthodox", ["d7d5", "e5d6"],
+            ["4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "4k3/8/3P4/8/8/8/8/4K3 b - - 0 1"]],
+        ["4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "simple", ["b7b8n"], ["1N2k3/8/8/8/8/8/8/4K3 b - - 0 1"]],
+        ["r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "simple", ["a1a8"], ["R3k2r/8/8/8/8/8/8/4K2R b - - 0 1"]],
+        ["4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "orthodox", ["0000", "e8d8"],
+            ["4k3/8/8/3pP3/8/8/8/4K3 b - - 0 1", "3k4/8/8/3pP3/8/8/8/4K3 w - - 0 1"]],
+    ]
+    for (const [fen, rules, moves, fens] of cases) {
+        assert.deepEqual(JSON.parse(solver.play(fen, rules, JSON.stringify(moves))), {ok: true, fens}, fen)
+    }
+    const errors = [
+        ["r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "simple", ["e1g1"], "move 1: e1g1 is not a legal move here"],
+        ["4k3/8/8/8/8/8/8/4K3 w - - 0 1", "orthodox", ["e1e2", "e2e3"], "move 2: e2e3 is not a legal move here"],
+        ["4k3/8/8/8/8/8/8/4K3 w - - 0 1", "orthodox", [5], 'move 1: expected a move such as "e2e4"'],
+        ["4k3/8/8/8/8/8/8/4K3 w - - 0 1", "orthodox", "e1e2", "moves: expected a JSON list of moves"],
+        ["4k3/8/8/8/8/8/8/4K3 w - - 0 1", "castling", [], 'rules: expected "orthodox" or "simple"'],
+        ["4k3/8/8 w - - 0 1", "orthodox", [], "placement: 3 ranks, expected 8"],
+    ]
+    for (const [fen, rules, moves, error] of errors) {
+        const given = typeof moves === "string" ? moves : JSON.stringify(moves)
+        assert.deepEqual(JSON.parse(solver.play(fen, rules, given)), {ok: false, error}, error)
+    }
+})
+
+test("version is what dvojtazka-solve --version prints", () => {
+    assert.equal(solver.version() + "\n", execFileSync(solveProgram, ["--version"], {encoding: "latin1"}))
+})

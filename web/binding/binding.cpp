@@ -1,0 +1,231 @@
+#include "web/binding/binding.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "app/solve/command_line.h"
+#include "app/solve/report.h"
+#include "app/solve/run.h"
+#include "batch/inputs.h"
+#include "fen/fen.h"
+#include "notation/notation.h"
+#include "rules/orthodox.h"
+
+#ifndef DVOJTAZKA_SOLVE_VERSION
+#define DVOJTAZKA_SOLVE_VERSION "unknown"
+#endif
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A pass by the side to move in a line of play, as chess engines write a null move.
+constexpr const char* PassMove = "0000";
+
+// Bytes that are not UTF-8 (a label, a comment) are replaced, as dvojtazka-solve's JSON does.
+std::string dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+std::string failed(const std::string& message) { return dump({{"ok", false}, {"error", message}}); }
+
+std::string skipped() { return dump({{"ok", false}, {"skip", true}}); }
+
+std::string withoutLineEnd(std::string text) {
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+// The message dvojtazka-solve gives a line of a collection that is too long to be read.
+std::optional<std::string> overlongLine(const std::string& line) {
+    if (line.size() <= MaxFenLineLength) return std::nullopt;
+    return overlongLineMessage();
+}
+
+std::optional<RuleSet> rulesNamed(const std::string& name) {
+    if (name == "orthodox") return RuleSet::Orthodox;
+    if (name == "simple") return RuleSet::Simple;
+    return std::nullopt;
+}
+
+// The options as a command line with those switches would have them; the message names the
+// option that is wrong.
+struct ReadOptions {
+    SolveCommand command;
+    std::string error;
+};
+
+ReadOptions readOptions(const std::string& text) {
+    ReadOptions read;
+    SolveCommand& command = read.command;
+    command.diagram = false;
+    if (text.empty()) return read;
+    const Json options = Json::parse(text, nullptr, false);
+    if (options.is_discarded() || !options.is_object()) {
+        read.error = "options: expected a JSON object";
+        return read;
+    }
+    for (const auto& [name, value] : options.items()) {
+        if (name == "rules") {
+            const auto rules = value.is_string() ? rulesNamed(value.get<std::string>()) : std::nullopt;
+            if (!rules) read.error = "options: rules: expected \"orthodox\" or \"simple\"";
+            command.rules = rules;
+        } else if (name == "tries") {
+            // The bounds of --tries.
+            const bool valid =
+                value.is_number_integer() && value.get<long long>() >= 0 && value.get<long long>() <= 100000;
+            if (!valid) read.error = "options: tries: expected a whole number from 0 to 100000";
+            if (valid) command.solve.maxRefutations = value.get<int>();
+        } else if (name == "setPlay" || name == "all") {
+            if (!value.is_boolean()) read.error = "options: " + name + ": expected true or false";
+            const bool on = value.is_boolean() && value.get<bool>();
+            (name == "setPlay" ? command.solve.setPlay : command.solve.allDefences) = on;
+        } else if (name == "pieces") {
+            const auto letters =
+                value.is_string() ? parsePieceLetters(value.get<std::string>()) : std::nullopt;
+            if (!letters) read.error = "options: pieces: expected five different capital letters";
+            if (letters) command.letters = *letters;
+        } else {
+            read.error = "options: unknown option " + name;
+        }
+        if (!read.error.empty()) return read;
+    }
+    return read;
+}
+
+// Each move written in `text` as {"line","start","end","moves"}, its line counted after the
+// first `skippedLines` lines of the text.
+Json moveLinks(const std::string& text, const std::vector<WrittenMove>& written, std::size_t skippedLines) {
+    Json links = Json::array();
+    std::size_t line = 0;
+    std::size_t lineStart = 0;
+    std::size_t scanned = 0;
+    for (const WrittenMove& move : written) {  // in the order of the text
+        for (; scanned < move.begin; ++scanned) {
+            if (text[scanned] != '\n') continue;
+            ++line;
+            lineStart = scanned + 1;
+        }
+        Json moves = Json::array();
+        for (const auto& played : move.line) moves.push_back(played ? coordinateMove(*played) : PassMove);
+        links.push_back({{"line", line - skippedLines},
+                         {"start", move.begin - lineStart},
+                         {"end", move.end - lineStart},
+                         {"moves", std::move(moves)}});
+    }
+    return links;
+}
+
+}  // namespace
+
+std::string solveLine(const std::string& line, const std::string& source, const std::string& options) {
+    if (isSkippedLine(line)) return skipped();
+    const ReadOptions read = readOptions(options);
+    if (!read.error.empty()) return failed(read.error);
+    // A line too long for the command to read is an error item there, and so it is here.
+    const std::optional<std::string> tooLong = overlongLine(line);
+    const WorkItem item = tooLong ? WorkItem{WorkItem::Kind::Error, source, *tooLong}
+                                  : WorkItem{WorkItem::Kind::FenLine, source, line};
+    const PreparedInput prepared = prepareInput(item, read.command);
+    if (!prepared.problem) {
+        return dump({{"ok", false},
+                     {"error", prepared.error},
+                     {"json", withoutLineEnd(jsonError(source, prepared.error))}});
+    }
+    Problem& problem = *prepared.problem;
+    SolveOptions solveOptions = read.command.solve;
+    solveOptions.rules = prepared.record.rules;
+    const Solution solution = solveProblem(problem, solveOptions);
+    std::vector<WrittenMove> written;
+    const std::string report =
+        textReport(problem, prepared.record, solution, {read.command.letters, false, solveOptions.rules},
+                   nullptr, &written);
+    // The text starts at the FEN line: the source line above it names the input, which the page
+    // shows its own way.
+    const std::size_t fenLine = report.find('\n') + 1;
+    return dump({{"ok", true},
+                 {"text", report.substr(fenLine)},
+                 {"json", withoutLineEnd(jsonReport(prepared.record, solution))},
+                 {"links", moveLinks(report, written, 1)}});
+}
+
+std::string readPositionFile(const std::string& bytes, const std::string& name) {
+    // Each byte of the file arrives as one character, so those from 0x80 on are two bytes of
+    // UTF-8 here.
+    std::string file;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte >= 0xC2 && byte <= 0xC3 && i + 1 < bytes.size()) {
+            file += static_cast<char>(((byte & 0x03) << 6) | (static_cast<unsigned char>(bytes[++i]) & 0x3F));
+        } else if (byte < 0x80) {
+            file += static_cast<char>(byte);
+        } else {
+            return failed("the file's bytes must each be a character from 0 to 255");
+        }
+    }
+    std::istringstream in(file);
+    std::ostringstream echo;
+    Problem problem;
+    auto failure = withFenHint(problem.loadPosition(in, echo), firstLineOf(file));
+    if (!failure) failure = problem.checkPosition();
+    if (failure) return failed(failure->message);
+    Json comments = Json::array();
+    std::istringstream echoed(echo.str());
+    for (std::string comment; std::getline(echoed, comment);) comments.push_back(comment);
+    return dump({{"ok", true},
+                 {"fen", toFen(problem, problem.firstSide)},
+                 {"comments", std::move(comments)},
+                 {"label", std::filesystem::path(name).stem().string()}});
+}
+
+std::string parseLine(const std::string& line) {
+    if (isSkippedLine(line)) return skipped();
+    if (const auto tooLong = overlongLine(line)) return failed(*tooLong);
+    const FenResult fen = parseFenLine(line);
+    if (!fen.position) return failed(fen.error);
+    Problem problem;
+    placeOn(*fen.position, problem);
+    return dump({{"ok", true},
+                 {"fen", toFen(problem, fen.position->side)},
+                 {"label", fen.position->label},
+                 {"castling", fen.position->castling},
+                 {"enPassant", fen.position->enPassant}});
+}
+
+std::string playMoves(const std::string& fen, const std::string& rulesName, const std::string& moves) {
+    const std::optional<RuleSet> rules = rulesNamed(rulesName);
+    if (!rules) return failed("rules: expected \"orthodox\" or \"simple\"");
+    const Json list = Json::parse(moves, nullptr, false);
+    if (list.is_discarded() || !list.is_array()) return failed("moves: expected a JSON list of moves");
+    const FenResult position = parseFenLine(fen);
+    if (!position.position) return failed(position.error);
+    Problem problem;
+    placeOn(*position.position, problem);
+    // The program's own rules know neither castling nor en passant, so the FENs name neither.
+    if (*rules == RuleSet::Simple) problem.orthodox = {};
+    int side = position.position->side;
+    Json fens = Json::array();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string number = "move " + std::to_string(i + 1) + ": ";
+        if (!list[i].is_string()) return failed(number + "expected a move such as \"e2e4\"");
+        const std::string text = list[i].get<std::string>();
+        std::optional<Move> move =
+            text == PassMove ? std::nullopt : findCoordinateMove(problem, side, text, *rules);
+        if (text == PassMove) {
+            problem.orthodox.enPassant = -1;  // the chance to take en passant passes too
+        } else if (!move) {
+            return failed(number + text + " is not a legal move here");
+        } else if (*rules == RuleSet::Orthodox) {
+            orthodox::play(problem, *move);
+        } else {
+            problem.makeMove(*move);
+        }
+        side = opponent(side);
+        fens.push_back(toFen(problem, side));
+    }
+    return dump({{"ok", true}, {"fens", std::move(fens)}});
+}
+
+std::string versionText() { return std::string("dvojtazka-solve ") + DVOJTAZKA_SOLVE_VERSION; }

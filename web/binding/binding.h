@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+// What the browser page asks of the library. Every function takes and returns strings; each
+// result is one JSON object, described in web/binding/README.md. None of them throws or aborts on
+// any input.
+
+// Solves one FEN or EPD line as dvojtazka-solve solves a line of a collection named `source`,
+// with the options of a JSON object ({"rules":"simple","tries":2,...}; "" for the defaults).
+std::string solveLine(const std::string& line, const std::string& source, const std::string& options);
+
+// Reads a position file given as its bytes, each a character 0..255 of a UTF-8 string, as the
+// programs read the file called `name`.
+std::string readPositionFile(const std::string& bytes, const std::string& name);
+
+// Reads one FEN or EPD line without solving it.
+std::string parseLine(const std::string& line);
+
+// Plays coordinate moves (a JSON list: ["e2e4","e7e5"]) from a FEN line under "orthodox" or
+// "simple" rules; "0000" passes, as the side to move does before a threat or set play.
+std::string playMoves(const std::string& fen, const std::string& rules, const std::string& moves);
+
+// What dvojtazka-solve --version prints, without its line end.
+std::string versionText();

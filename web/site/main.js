@@ -1,0 +1,565 @@
+// The page: the board editor, its controls and the address, wired to the solver's workers.
+
+import {Chessboard, COLOR, INPUT_EVENT_TYPE, BORDER_TYPE} from "./vendor/cm-chessboard/src/Chessboard.js"
+import {MOVE_CANCELED_REASON} from "./vendor/cm-chessboard/src/view/VisualMoveInput.js"
+import {
+    DEFAULT_OPTIONS, EMPTY_PLACEMENT, MAX_TRIES, START_PLACEMENT, defaultPosition, fenOf,
+    pieceCount, placementLooksRight, positionOfFen, possibleCastling, possibleEnPassant, queryOf, readQuery,
+    solveOptions, withValidRights,
+} from "./position.js"
+import {PositionSolver, WorkerClient} from "./client.js"
+import {diagramSvg, spritePieces} from "./diagram.js"
+import {download, element} from "./dom.js"
+import {buildPalettes} from "./palette.js"
+import {solutionNodes} from "./solution_text.js"
+
+const ASSETS = "vendor/cm-chessboard/assets/"
+const SPRITE = ASSETS + "pieces/standard.svg"
+// A position file is a few short lines; past this size a file is not read as one.
+const MAX_POSITION_FILE = 16 << 20
+// How long a solve may run before the previous position's text makes way for a notice.
+const SOLVING_NOTICE_DELAY = 100
+const VERDICTS = {
+    mate: "White mates by the second move",
+    uncertain: "not certain that White mates by the second move",
+    no: "White does not mate by the second move",
+}
+
+const $ = (id) => document.getElementById(id)
+
+// A name for saved files from the position's label, with nothing a file system could mind.
+function fileStem(label) {
+    const stem = label.replace(/[^A-Za-z0-9._-]+/g, "_").replace(/^[._]+/, "").slice(0, 60)
+    return stem || "position"
+}
+
+class Page {
+    constructor() {
+        this.position = defaultPosition()
+        this.options = {...DEFAULT_OPTIONS}
+        this.label = ""
+        this.note = ""
+        this.solver = new PositionSolver()
+        this.toolsClient = null
+        this.batch = null
+        this.collection = null
+        this.viewTicket = 0
+        this.viewing = false
+        this.solvingTimer = 0
+        this.piecesPromise = null
+        this.board = new Chessboard($("board"), {
+            position: this.position.placement,
+            assetsUrl: ASSETS,
+            style: {borderType: BORDER_TYPE.thin, animationDuration: 250},
+        })
+        this.board.enableMoveInput((event) => this.onBoardInput(event))
+        buildPalettes(SPRITE, {w: $("palette-white"), b: $("palette-black")}, $("board"), {
+            onStart: () => {
+                if (this.viewing) this.showDiagram()
+            },
+            onDrop: (square, piece) => {
+                this.board.setPiece(square, piece)
+                this.editPlacement(this.board.getPosition())
+            },
+        })
+        this.wireControls()
+    }
+
+    // The worker for reading lines and files and playing moves, which never waits on a solve.
+    // It starts once the first position is solved, so as not to slow that down.
+    get tools() {
+        return this.startTools()
+    }
+
+    startTools() {
+        if (!this.toolsClient) {
+            this.toolsClient = new WorkerClient()
+            this.toolsClient.request({op: "version"}).then((answer) => {
+                $("version").textContent = answer.ok ? answer.version : ""
+            })
+        }
+        return this.toolsClient
+    }
+
+    // --- editing ---
+
+    onBoardInput(event) {
+        switch (event.type) {
+            case INPUT_EVENT_TYPE.moveInputStarted:
+                if (this.viewing) {
+                    this.showDiagram()
+                    return false
+                }
+                return true
+            case INPUT_EVENT_TYPE.validateMoveInput:
+                return true
+            case INPUT_EVENT_TYPE.moveInputCanceled:
+                if (event.reason === MOVE_CANCELED_REASON.movedOutOfBoard) {
+                    this.board.setPiece(event.squareFrom, null)
+                    this.editPlacement(this.board.getPosition())
+                }
+                return true
+            case INPUT_EVENT_TYPE.moveInputFinished:
+                if (event.legalMove) this.editPlacement(this.board.getPosition())
+                return true
+            default:
+                return true
+        }
+    }
+
+    editPlacement(placement) {
+        this.edit({...this.position, placement})
+    }
+
+    // Every change of the position or the options comes here: the controls, the address (a
+    // new history entry unless `push` is false) and a new solve.
+    // `error`, when given, is shown instead of solving: the library's word on a line it refused;
+    // `answer` is the solution when the position has just been solved.
+    edit(position, {push = true, label = "", note = label, error = null, answer = null} = {}) {
+        this.position = withValidRights(position)
+        this.label = label
+        this.note = note
+        this.showPosition()
+        this.updateAddress(push)
+        if (error) {
+            this.showError(error)
+        } else if (answer) {
+            this.showSolution(answer)
+        } else {
+            this.solve()
+        }
+    }
+
+    showPosition() {
+        const {placement, side, castling, enPassant} = this.position
+        this.stopViewing()
+        if (this.board.getPosition() !== placement) this.board.setPosition(placement)
+        for (const radio of document.querySelectorAll("input[name=side]")) radio.checked = radio.value === side
+        const allowed = possibleCastling(placement)
+        $("castling-field").hidden = allowed === "" && castling === ""
+        for (const label of $("castling-field").querySelectorAll("label")) {
+            const right = label.dataset.right
+            label.hidden = !allowed.includes(right) && !castling.includes(right)
+            label.querySelector("input").checked = castling.includes(right)
+        }
+        const squares = possibleEnPassant(placement, side)
+        if (enPassant !== "-" && !squares.includes(enPassant)) squares.push(enPassant)
+        const select = $("en-passant")
+        select.replaceChildren(element("option", {value: "-"}, "none"),
+            ...squares.map((square) => element("option", {value: square}, square)))
+        select.value = enPassant
+        $("en-passant-field").hidden = squares.length === 0
+        $("fen").value = fenOf(this.position)
+        $("label").textContent = this.note
+        $("count").textContent = `${pieceCount(placement)}  #2`
+    }
+
+    showOptions() {
+        $("rules").value = this.options.rules
+        $("tries").value = String(this.options.tries)
+        $("set-play").checked = this.options.setPlay
+        $("all").checked = this.options.all
+        $("pieces").value = this.options.pieces
+    }
+
+    setOptions(changes) {
+        this.options = {...this.options, ...changes}
+        this.showOptions()
+        this.updateAddress(true)
+        this.solve()
+    }
+
+    updateAddress(push) {
+        const address = location.pathname + queryOf(this.position, this.options)
+        if (address === location.pathname + location.search) return
+        if (push) {
+            history.pushState(null, "", address)
+        } else {
+            history.replaceState(null, "", address)
+        }
+    }
+
+    async loadAddress() {
+        const {fen, options} = readQuery(location.search)
+        this.options = options
+        this.showOptions()
+        if (fen === null) {
+            this.edit(defaultPosition(), {push: false})
+            return
+        }
+        // Solved straight away, which reads the line too: one trip to the worker, not two.
+        this.showSolving()
+        const answer = await this.solver.solve(fen, solveOptions(this.options))
+        if (!answer) return
+        if (answer.ok) {
+            const record = JSON.parse(answer.json)
+            this.edit(positionOfFen(record.fen), {push: false, label: record.label, answer})
+        } else {
+            await this.setFen(fen, {push: false})
+        }
+    }
+
+    // A FEN or EPD line, read by the library. One it refuses still goes on the board when its
+    // placement can be drawn, so that the message stands beside what it is about.
+    async setFen(line, {push = true} = {}) {
+        const answer = await this.tools.request({op: "parseLine", line})
+        if (answer.ok) {
+            this.edit(positionOfFen(answer.fen), {push, label: answer.label})
+            return
+        }
+        const message = answer.skip ? "a blank line or a comment: no position" : answer.error
+        const fields = positionOfFen(line.slice(0, 200))
+        if (!answer.skip && placementLooksRight(fields.placement)) {
+            this.edit({...fields, side: fields.side === "b" ? "b" : "w"}, {push, error: message})
+        } else {
+            this.showError(message)
+        }
+        // The line stays as it was typed, beside the message about it.
+        $("fen").value = line
+    }
+
+    // --- solving ---
+
+    showSolving() {
+        const solution = $("solution")
+        solution.dataset.state = "solving"
+        $("status").className = "solving"
+        $("status").textContent = "solving…"
+        clearTimeout(this.solvingTimer)
+        this.solvingTimer = setTimeout(() => {
+            if (solution.dataset.state === "solving") solution.textContent = "solving…"
+        }, SOLVING_NOTICE_DELAY)
+    }
+
+    async solve() {
+        this.showSolving()
+        const answer = await this.solver.solve(fenOf(this.position), solveOptions(this.options))
+        if (!answer) return
+        if (answer.ok) {
+            this.showSolution(answer)
+        } else {
+            this.showError(answer.error)
+        }
+    }
+
+    showError(message) {
+        this.solver.cancel()
+        clearTimeout(this.solvingTimer)
+        const solution = $("solution")
+        solution.textContent = message
+        solution.dataset.state = "error"
+        this.links = []
+        $("status").className = "error"
+        $("status").textContent = "cannot be solved"
+        $("message").textContent = message
+        $("message").hidden = false
+    }
+
+    showSolution(answer) {
+        clearTimeout(this.solvingTimer)
+        const record = JSON.parse(answer.json)
+        const status = $("status")
+        status.className = record.status
+        status.replaceChildren(document.createTextNode(record.status),
+            element("span", {class: "verdict"}, `verdict: ${record.verdict} (${VERDICTS[record.verdict]})`))
+        $("message").hidden = true
+        this.links = answer.links
+        const solution = $("solution")
+        const nodes = solutionNodes(answer.text, answer.links)
+        solution.replaceChildren(...nodes)
+        solution.dataset.state = "solved"
+        // Started now, the other workers are ready before anyone needs them.
+        this.startTools()
+        this.solver.prepareSpare()
+    }
+
+    // --- playing a line of the solution on the board ---
+
+    async playLink(index, span) {
+        const ticket = ++this.viewTicket
+        const diagram = fenOf(this.position)
+        const answer = await this.tools.request({
+            op: "play", fen: diagram, rules: this.options.rules, moves: this.links[index].moves,
+        })
+        if (ticket !== this.viewTicket || diagram !== fenOf(this.position)) return
+        if (!answer.ok) {
+            $("message").textContent = answer.error
+            $("message").hidden = false
+            return
+        }
+        this.highlight(span)
+        this.viewing = true
+        $("board").classList.add("viewing")
+        $("diagram").hidden = false
+        await this.board.setPosition(this.position.placement, false)
+        for (const fen of answer.fens) {
+            if (ticket !== this.viewTicket) return
+            await this.board.setPosition(positionOfFen(fen).placement, true)
+        }
+    }
+
+    highlight(span) {
+        for (const playing of document.querySelectorAll("#solution .playing")) playing.classList.remove("playing")
+        if (span) span.classList.add("playing")
+    }
+
+    stopViewing() {
+        this.viewTicket++
+        this.viewing = false
+        this.highlight(null)
+        $("board").classList.remove("viewing")
+        $("diagram").hidden = true
+    }
+
+    showDiagram() {
+        this.stopViewing()
+        this.board.setPosition(this.position.placement, false)
+    }
+
+    // --- files and collections ---
+
+    async openFile(file) {
+        if (/\.(fen|epd)$/i.test(file.name)) {
+            await this.openCollection(file)
+        } else {
+            await this.openPositionFile(file)
+        }
+    }
+
+    async openPositionFile(file) {
+        if (file.size > MAX_POSITION_FILE) {
+            this.showError(`${file.name}: larger than ${MAX_POSITION_FILE >> 20} MB, not a position file`)
+            return
+        }
+        const answer = await this.tools.request({op: "readPositionFile", file})
+        if (!answer.ok) {
+            this.showError(`${file.name}: ${answer.error}`)
+            return
+        }
+        // As on the command line, a position file is played by the program's own rules.
+        this.options = {...this.options, rules: "simple"}
+        this.showOptions()
+        this.closeCollection()
+        this.edit(positionOfFen(answer.fen), {label: answer.label, note: [answer.label, ...answer.comments].join("\n")})
+    }
+
+    async openCollection(file) {
+        this.closeCollection()
+        $("collection").hidden = false
+        $("collection-name").textContent = file.name
+        $("line-count").textContent = "(reading the file…)"
+        const answer = await this.tools.request({op: "openCollection", file})
+        if (!answer.ok) {
+            this.closeCollection()
+            this.showError(`${file.name}: ${answer.error}`)
+            return
+        }
+        this.collection = {file, lineCount: answer.lineCount, number: 0}
+        $("line-count").textContent = `of ${answer.lineCount}`
+        $("line-number").max = String(Math.max(1, answer.lineCount))
+        this.options = {...this.options, rules: "orthodox"}
+        this.showOptions()
+        await this.goToLine(1, 1)
+    }
+
+    closeCollection() {
+        this.stopCollectionSolve()
+        this.collection = null
+        $("collection").hidden = true
+        $("solve-all").hidden = false
+        $("stop").hidden = true
+        $("results").hidden = true
+        $("progress").hidden = true
+        $("progress-text").textContent = ""
+    }
+
+    async goToLine(number, step) {
+        const collection = this.collection
+        if (!collection) return
+        if (collection.lineCount === 0) {
+            $("message").textContent = `${collection.file.name}: no lines`
+            $("message").hidden = false
+            return
+        }
+        const target = Math.min(Math.max(1, number), collection.lineCount)
+        const answer = await this.tools.request({op: "collectionPosition", number: target, step})
+        if (collection !== this.collection) return
+        if (!answer.ok) {
+            $("line-number").value = String(collection.number || target)
+            const nothing = step > 0 ? `no position after line ${target - 1}` : `no position before line ${target + 1}`
+            $("message").textContent = answer.skip ? nothing : `${collection.file.name}: ${answer.error}`
+            $("message").hidden = false
+            return
+        }
+        collection.number = answer.number
+        $("line-number").value = String(answer.number)
+        const source = `${collection.file.name}:${answer.number}`
+        if (answer.parsed.ok) {
+            this.edit(positionOfFen(answer.parsed.fen), {label: [source, answer.parsed.label].filter(Boolean).join("  ")})
+        } else {
+            this.showError(`${source}: ${answer.parsed.error}`)
+        }
+    }
+
+    async solveCollection() {
+        const collection = this.collection
+        if (!collection) return
+        if (!this.batch) this.batch = new WorkerClient()
+        $("solve-all").hidden = true
+        $("stop").hidden = false
+        $("results").hidden = true
+        const progress = $("progress")
+        progress.hidden = false
+        progress.max = collection.lineCount || 1
+        progress.value = 0
+        $("progress-text").textContent = "starting…"
+        const answer = await this.batch.request(
+            {op: "solveCollection", file: collection.file, options: solveOptions(this.options)},
+            (report) => {
+                progress.value = report.done
+                $("progress-text").textContent = `line ${report.done} of ${report.total}`
+            })
+        if (collection !== this.collection) return
+        $("solve-all").hidden = false
+        $("stop").hidden = true
+        if (answer.stopped) {
+            $("progress-text").textContent = `stopped at line ${progress.value} of ${collection.lineCount}`
+            return
+        }
+        if (!answer.ok) {
+            $("progress-text").textContent = answer.error
+            return
+        }
+        progress.value = progress.max
+        const counts = Object.entries(answer.counts).map(([name, count]) => `${name} ${count}`).join(", ")
+        $("progress-text").textContent = `${answer.total} lines: ${counts || "no positions"}`
+        const results = $("results")
+        if (results.href) URL.revokeObjectURL(results.href)
+        results.href = URL.createObjectURL(answer.jsonl)
+        results.download = collection.file.name.replace(/\.[^.]*$/, "") + ".jsonl"
+        results.hidden = false
+    }
+
+    stopCollectionSolve() {
+        if (!this.batch) return
+        this.batch.stop()
+        this.batch = null
+    }
+
+    // --- output ---
+
+    pieces() {
+        if (!this.piecesPromise) {
+            this.piecesPromise = fetch(SPRITE).then((response) => response.text()).then(spritePieces)
+        }
+        return this.piecesPromise
+    }
+
+    async diagram() {
+        return diagramSvg(this.position.placement, await this.pieces())
+    }
+
+    async savePng() {
+        const svg = new Blob([await this.diagram()], {type: "image/svg+xml"})
+        const image = new Image()
+        const url = URL.createObjectURL(svg)
+        image.src = url
+        await image.decode()
+        URL.revokeObjectURL(url)
+        const scale = 2
+        const canvas = element("canvas", {width: image.width * scale, height: image.height * scale})
+        const context = canvas.getContext("2d")
+        context.scale(scale, scale)
+        context.drawImage(image, 0, 0)
+        canvas.toBlob((png) => download(fileStem(this.label) + ".png", png), "image/png")
+    }
+
+    // The browser may refuse the clipboard (no permission, no focus): the page says so.
+    copy(text) {
+        const say = (words) => {
+            $("copied").textContent = words
+            setTimeout(() => {
+                $("copied").textContent = ""
+            }, 1500)
+        }
+        navigator.clipboard.writeText(text).then(() => say("copied"), () => say("the browser refused the clipboard"))
+    }
+
+    // --- controls ---
+
+    wireControls() {
+        $("clear").onclick = () => this.edit({placement: EMPTY_PLACEMENT, side: "w", castling: "", enPassant: "-"})
+        $("initial").onclick = () => this.edit({placement: START_PLACEMENT, side: "w", castling: "KQkq", enPassant: "-"})
+        $("flip").onclick = () => this.board.setOrientation(this.board.getOrientation() === COLOR.white ? COLOR.black : COLOR.white)
+        $("diagram").onclick = () => this.showDiagram()
+        for (const radio of document.querySelectorAll("input[name=side]")) {
+            radio.onchange = () => this.edit({...this.position, side: radio.value})
+        }
+        for (const box of $("castling-field").querySelectorAll("input")) {
+            box.onchange = () => {
+                const chosen = [...$("castling-field").querySelectorAll("input:checked")].map((input) => input.value)
+                this.edit({...this.position, castling: "KQkq".split("").filter((right) => chosen.includes(right)).join("")})
+            }
+        }
+        $("en-passant").onchange = () => this.edit({...this.position, enPassant: $("en-passant").value})
+        $("fen-form").onsubmit = (event) => {
+            event.preventDefault()
+            this.setFen($("fen").value)
+        }
+        $("rules").onchange = () => this.setOptions({rules: $("rules").value})
+        $("tries").onchange = () => {
+            const tries = Number.parseInt($("tries").value, 10)
+            if (Number.isInteger(tries) && tries >= 0 && tries <= MAX_TRIES) {
+                this.setOptions({tries})
+            } else {
+                $("tries").value = String(this.options.tries)
+            }
+        }
+        $("set-play").onchange = () => this.setOptions({setPlay: $("set-play").checked})
+        $("all").onchange = () => this.setOptions({all: $("all").checked})
+        $("pieces").onchange = () => this.setOptions({pieces: $("pieces").value})
+        $("solution").onclick = (event) => {
+            const move = event.target.closest(".move")
+            if (move) this.playLink(Number(move.dataset.link), move)
+            if (event.target.closest(".position")) this.showDiagram()
+        }
+        $("solution").onkeydown = (event) => {
+            const move = event.target.closest(".move")
+            if (move && (event.key === "Enter" || event.key === " ")) {
+                event.preventDefault()
+                this.playLink(Number(move.dataset.link), move)
+            }
+            if (event.key === "Escape") this.showDiagram()
+        }
+        $("board").addEventListener("pointerdown", () => {
+            if (this.viewing) this.showDiagram()
+        }, true)
+        $("file").onchange = () => {
+            const [file] = $("file").files
+            if (file) this.openFile(file)
+            $("file").value = ""
+        }
+        document.addEventListener("dragover", (event) => event.preventDefault())
+        document.addEventListener("drop", (event) => {
+            event.preventDefault()
+            const [file] = event.dataTransfer ? event.dataTransfer.files : []
+            if (file) this.openFile(file)
+        })
+        $("previous").onclick = () => this.collection && this.goToLine(this.collection.number - 1, -1)
+        $("next").onclick = () => this.collection && this.goToLine(this.collection.number + 1, 1)
+        $("line-number").onchange = () => this.goToLine(Number.parseInt($("line-number").value, 10) || 1, 1)
+        $("solve-all").onclick = () => this.solveCollection()
+        $("stop").onclick = () => this.stopCollectionSolve()
+        $("copy-fen").onclick = () => this.copy(fenOf(this.position))
+        $("save-fen").onclick = () =>
+            download(fileStem(this.label) + ".fen", new Blob([fenOf(this.position) + "\n"], {type: "text/plain"}))
+        $("save-svg").onclick = async () =>
+            download(fileStem(this.label) + ".svg", new Blob([await this.diagram()], {type: "image/svg+xml"}))
+        $("save-png").onclick = () => this.savePng()
+        $("copy-solution").onclick = () => this.copy($("solution").textContent)
+        window.addEventListener("popstate", () => this.loadAddress())
+    }
+}
+
+const page = new Page()
+page.loadAddress()

@@ -1,0 +1,94 @@
+// The page's own reading of the position it edits: which rights and en-passant squares it keeps
+// and offers, and the address it writes and reads back. Run by run.mjs, or alone with node --test.
+import {describe, test} from "node:test"
+import assert from "node:assert/strict"
+import {
+    DEFAULT_OPTIONS, fenOf, passedSquares, pieceCount, placementLooksRight, positionOfFen,
+    possibleCastling, possibleEnPassant, queryOf, readQuery, withValidRights,
+} from "../site/position.js"
+
+describe("the edited position", () => {
+    test("offers the castling rights whose king and rook are at home", () => {
+        const cases = [
+            ["r3k2r/8/8/8/8/8/8/R3K2R", "KQkq"],
+            ["r3k3/8/8/8/8/8/8/4K2R", "Kq"],
+            ["4k3/8/8/8/8/8/8/R2K3R", ""],
+            ["4k2R/8/8/8/8/8/8/4K2r", ""],
+        ]
+        for (const [placement, rights] of cases) assert.equal(possibleCastling(placement), rights, placement)
+    })
+
+    test("knows the squares a pawn has just passed and those a pawn can take on", () => {
+        const cases = [
+            // placement, side, passed over, with a pawn ready to take
+            ["4k3/8/8/3pP3/8/8/8/4K3", "w", ["d6"], ["d6"]],
+            ["4k3/8/8/3p4/8/8/8/4K3", "w", ["d6"], []],
+            ["4k3/3n4/8/3pP3/8/8/8/4K3", "w", [], []],
+            ["4k3/8/8/8/Pp4pP/8/8/4K3", "b", ["a3", "h3"], ["a3", "h3"]],
+            ["4k3/8/8/8/P7/8/8/4K3", "w", [], []],
+        ]
+        for (const [placement, side, passed, takeable] of cases) {
+            assert.deepEqual(passedSquares(placement, side), passed, placement)
+            assert.deepEqual(possibleEnPassant(placement, side), takeable, placement)
+        }
+    })
+
+    test("drops the rights and the en-passant square an edit has made impossible", () => {
+        const position = {placement: "r3k3/8/8/3pP3/8/8/8/4K2R", side: "w", castling: "Kq", enPassant: "d6"}
+        assert.deepEqual(withValidRights(position), position)
+        const cases = [
+            [{placement: "r3k3/8/8/3pP3/8/8/7R/4K3"}, "r3k3/8/8/3pP3/8/8/7R/4K3 w q d6 0 1"],
+            [{placement: "4k3/8/8/3pP3/8/8/8/4K2R"}, "4k3/8/8/3pP3/8/8/8/4K2R w K d6 0 1"],
+            [{placement: "r3k3/8/3p4/4P3/8/8/8/4K2R"}, "r3k3/8/3p4/4P3/8/8/8/4K2R w Kq - 0 1"],
+            [{side: "b"}, "r3k3/8/8/3pP3/8/8/8/4K2R b Kq - 0 1"],
+        ]
+        for (const [change, fen] of cases) assert.equal(fenOf(withValidRights({...position, ...change})), fen)
+    })
+
+    test("tells a drawable placement from one that is not", () => {
+        const cases = [
+            ["8/8/8/8/8/8/8/8", true],
+            ["KKKKKKKK/K7/8/8/8/8/8/k7", true],
+            ["rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", true],
+            ["8/8/8/8/8/8/8", false],
+            ["9/8/8/8/8/8/8/8", false],
+            ["7/8/8/8/8/8/8/8", false],
+            ["44/8/8/8/8/8/8/8/", false],
+            ["x7/8/8/8/8/8/8/8", false],
+            ["", false],
+        ]
+        for (const [placement, drawable] of cases) assert.equal(placementLooksRight(placement), drawable, placement)
+    })
+
+    test("counts the pieces White first", () => {
+        assert.equal(pieceCount("5r2/2P1p3/1K1k2N1/1bN1p1p1/2P1P1pB/6PB/5P2/5r1R"), "(11+8)")
+        assert.equal(pieceCount("8/8/8/8/8/8/8/8"), "(0+0)")
+    })
+})
+
+describe("the address", () => {
+    const position = positionOfFen("5r2/2P1p3/1K1k2N1/1bN1p1p1/2P1P1pB/6PB/5P2/5r1R w - - 0 1")
+
+    test("holds only what differs from the page's defaults, and reads back to it", () => {
+        const cases = [
+            [{}, "?fen=5r2%2F2P1p3%2F1K1k2N1%2F1bN1p1p1%2F2P1P1pB%2F6PB%2F5P2%2F5r1R+w+-+-"],
+            [{rules: "simple", tries: 0}, "&rules=simple&tries=0"],
+            [{setPlay: true, all: true, pieces: "KDVSJ"}, "&setplay=1&all=1&pieces=KDVSJ"],
+        ]
+        for (const [changes, ending] of cases) {
+            const options = {...DEFAULT_OPTIONS, ...changes}
+            const query = queryOf(position, options)
+            assert.ok(query.endsWith(ending), query)
+            const read = readQuery(query)
+            assert.deepEqual(read.options, options)
+            assert.equal(read.fen + " 0 1", fenOf(position))
+        }
+        assert.equal(queryOf(positionOfFen("4k3/8/3K4/8/8/8/8/2R5 w - - 0 1"), DEFAULT_OPTIONS), "")
+    })
+
+    test("falls back to the defaults for values that cannot be used", () => {
+        const cases = ["?rules=fairy", "?tries=-1", "?tries=100001", "?tries=2x", "?pieces=KQRB", "?pieces=KQRBK",
+            "?pieces=kqrbn", "?setplay=yes", "?all=0"]
+        for (const query of cases) assert.deepEqual(readQuery(query), {fen: null, options: DEFAULT_OPTIONS}, query)
+    })
+})

@@ -1,0 +1,655 @@
+// The browser board's tests: the built site served on a free loopback port, driven in headless
+// Chromium, and compared with the native dvojtazka-solve run on the same inputs.
+//
+// node web/tests/run.mjs --site build-web/site --solve build-test/dvojtazka-solve \
+//     --corpus ../shared/corpus [--bench bench/positions] [--screenshot FILE] [--chromium PATH]
+import {after, before, describe, test} from "node:test"
+import assert from "node:assert/strict"
+import {spawnSync} from "node:child_process"
+import {existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} from "node:fs"
+import {tmpdir} from "node:os"
+import {dirname, join, resolve} from "node:path"
+import {fileURLToPath} from "node:url"
+import {parseArgs} from "node:util"
+import puppeteer from "puppeteer-core"
+import {serveSite} from "./serve.mjs"
+import "./position_test.mjs"
+import "./collection_test.mjs"
+
+const here = dirname(fileURLToPath(import.meta.url))
+const {values: args} = parseArgs({
+    options: {
+        site: {type: "string"},
+        solve: {type: "string"},
+        corpus: {type: "string"},
+        bench: {type: "string", default: join(here, "..", "..", "bench", "positions")},
+        screenshot: {type: "string"},
+        chromium: {type: "string", default: "/usr/bin/chromium"},
+    },
+})
+for (const name of ["site", "solve", "corpus"]) {
+    if (!args[name]) {
+        console.error(`usage: run.mjs --site DIR --solve EXE --corpus DIR [--bench DIR] [--screenshot FILE]`)
+        process.exit(2)
+    }
+}
+
+const GOLDEN = join(here, "golden")
+const SOLVE = resolve(args.solve)
+const WAIT = {timeout: 20000}
+const work = mkdtempSync(join(tmpdir(), "dvojtazka-web-"))
+
+// The corpus's FEN lines by id.
+const corpusFen = new Map(readFileSync(join(args.corpus, "corpus.tsv"), "utf8").trim().split("\n").slice(1)
+    .map((line) => line.split("\t")).map(([id, , fen]) => [id, fen]))
+
+// --- the native program ---
+
+function runSolve(argv, cwd = work) {
+    const run = spawnSync(SOLVE, argv, {cwd, encoding: "utf8", maxBuffer: 1 << 28})
+    assert.equal(run.error, undefined, `${SOLVE} could not be run`)
+    return run
+}
+
+// The lines dvojtazka-solve --no-diagram prints for one input from its FEN line on: all but the
+// line that names the input.
+function nativeText(argv) {
+    const run = runSolve(["--no-diagram", ...argv])
+    assert.equal(run.status, 0, run.stderr)
+    return run.stdout.slice(run.stdout.indexOf("\n") + 1)
+}
+
+function nativeFenText(fen, optionArgs = []) {
+    return nativeText([...optionArgs, "--fen", fen])
+}
+
+// The error dvojtazka-solve --json reports for a line of a FEN file.
+function nativeLineError(line) {
+    writeFileSync(join(work, "one.fen"), line + "\n")
+    const record = JSON.parse(runSolve(["--json", "one.fen"]).stdout)
+    assert.ok(record.error, JSON.stringify(record))
+    return record.error
+}
+
+// --- the page ---
+
+let site
+let browser
+const offSite = []
+const pageErrors = []
+
+async function openPage(query = "") {
+    const page = await browser.newPage()
+    await page.setViewport({width: 1280, height: 1000})
+    page.on("request", (request) => {
+        const url = request.url()
+        if (!url.startsWith(site.origin + "/") && !url.startsWith("blob:") && !url.startsWith("data:")) {
+            offSite.push(url)
+        }
+    })
+    page.on("pageerror", (error) => pageErrors.push(String(error)))
+    const downloads = mkdtempSync(join(work, "downloads-"))
+    const session = await page.createCDPSession()
+    await session.send("Browser.setDownloadBehavior", {behavior: "allow", downloadPath: downloads})
+    page.downloads = downloads
+    // Every state #solution takes, with its first line and the time.
+    await page.evaluateOnNewDocument(() => {
+        window.states = []
+        document.addEventListener("DOMContentLoaded", () => {
+            const solution = document.getElementById("solution")
+            new MutationObserver((records) => {
+                for (const record of records) {
+                    window.states.push({
+                        state: record.target.dataset.state,
+                        first: record.target.textContent.split("\n")[0],
+                        at: performance.now(),
+                    })
+                }
+            }).observe(solution, {attributes: true, attributeFilter: ["data-state"]})
+        })
+    })
+    await page.goto(site.origin + "/" + query)
+    await page.waitForFunction(() => document.getElementById("solution").dataset.state !== "solving", WAIT)
+    return page
+}
+
+function solutionOf(page) {
+    return page.$eval("#solution", (solution) => ({state: solution.dataset.state, text: solution.textContent}))
+}
+
+// Waits until #solution shows `text` as solved, and fails with the difference otherwise.
+async function expectSolution(page, text) {
+    try {
+        await page.waitForFunction((expected) => {
+            const solution = document.getElementById("solution")
+            return solution.dataset.state === "solved" && solution.textContent === expected
+        }, WAIT, text)
+    } catch {
+        // Falls through to the comparison, which shows what the page has instead.
+    }
+    assert.deepEqual(await solutionOf(page), {state: "solved", text})
+}
+
+async function expectError(page, message) {
+    try {
+        await page.waitForFunction((expected) => {
+            return document.getElementById("solution").dataset.state === "error" &&
+                document.getElementById("message").textContent === expected
+        }, WAIT, message)
+    } catch {
+        // As above.
+    }
+    const shown = await page.$eval("#message", (box) => ({hidden: box.hidden, text: box.textContent}))
+    assert.deepEqual({...await solutionOf(page), ...shown}, {state: "error", text: message, hidden: false})
+}
+
+async function pasteFen(page, line) {
+    await page.$eval("#fen", (input, value) => {
+        input.value = value
+    }, line)
+    await page.click("#fen-form button[type=submit]")
+}
+
+async function setControl(page, selector, value) {
+    await page.$eval(selector, (control, chosen) => {
+        if (control.type === "checkbox") {
+            control.checked = chosen
+        } else {
+            control.value = chosen
+        }
+        control.dispatchEvent(new Event("change", {bubbles: true}))
+    }, value)
+}
+
+async function centre(page, selector) {
+    const box = await (await page.$(selector)).boundingBox()
+    assert.ok(box, `${selector} is not shown`)
+    return {x: box.x + box.width / 2, y: box.y + box.height / 2}
+}
+
+async function drag(page, from, to) {
+    await page.mouse.move(from.x, from.y)
+    await page.mouse.down()
+    await page.mouse.move((from.x + to.x) / 2, (from.y + to.y) / 2, {steps: 4})
+    await page.mouse.move(to.x, to.y, {steps: 4})
+    await page.mouse.up()
+}
+
+const square = (name) => `#board rect[data-square="${name}"]`
+
+// The pieces on the board as cm-chessboard draws them: {e1: "wk", ...}.
+function boardPieces(page) {
+    return page.$$eval("#board [data-piece]", (pieces) =>
+        Object.fromEntries(pieces.map((piece) => [piece.dataset.square, piece.dataset.piece])))
+}
+
+// Waits until the board shows exactly `expected` (an animation may be under way), then compares.
+async function expectPieces(page, expected) {
+    try {
+        await page.waitForFunction((wanted) => {
+            const pieces = [...document.querySelectorAll("#board [data-piece]")]
+            return pieces.length === Object.keys(wanted).length &&
+                pieces.every((piece) => wanted[piece.dataset.square] === piece.dataset.piece)
+        }, WAIT, expected)
+    } catch {
+        // Falls through to the comparison, which shows the board instead.
+    }
+    assert.deepEqual(await boardPieces(page), expected)
+}
+
+function shownFen(page) {
+    return page.$eval("#fen", (input) => input.value)
+}
+
+async function uploadFile(page, path) {
+    const input = await page.$("#file")
+    await input.uploadFile(path)
+}
+
+async function downloaded(page, name) {
+    const path = join(page.downloads, name)
+    for (let waited = 0; waited < WAIT.timeout; waited += 50) {
+        if (existsSync(path) && !readdirSync(page.downloads).some((file) => file.endsWith(".crdownload"))) {
+            return readFileSync(path)
+        }
+        await new Promise((done) => setTimeout(done, 50))
+    }
+    assert.fail(`${name} was not downloaded; the folder holds ${readdirSync(page.downloads)}`)
+}
+
+function writeWork(name, content) {
+    const path = join(work, name)
+    writeFileSync(path, content)
+    return path
+}
+
+before(async () => {
+    site = await serveSite(args.site)
+    browser = await puppeteer.launch({
+        executablePath: args.chromium,
+        headless: true,
+        args: ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage"],
+    })
+})
+
+after(async () => {
+    if (browser) await browser.close()
+    if (site) await site.close()
+    rmSync(work, {recursive: true, force: true})
+})
+
+describe("the board", () => {
+    test("shows the first position solved on load", async () => {
+        const page = await openPage()
+        const fen = await shownFen(page)
+        await expectSolution(page, nativeFenText(fen))
+        const firstSolved = await page.evaluate(() => window.states.find((entry) => entry.state === "solved").at)
+        console.log(`# first position solved ${firstSolved.toFixed(0)} ms after the page was asked for`)
+        await page.close()
+    })
+
+    test("solves what is pasted exactly as dvojtazka-solve --no-diagram does", async (t) => {
+        const cases = [
+            ["pop0004", "sound, with a dual"],
+            ["mt0007", "cooked"],
+            ["harvey0014", "Black to move"],
+            ["mt0010", "a castling key"],
+            ["mt0005", "an en-passant mate"],
+        ]
+        const page = await openPage()
+        for (const [id, what] of cases) await t.test(`${id}, ${what}`, async () => {
+            const fen = corpusFen.get(id)
+            await pasteFen(page, fen)
+            await expectSolution(page, nativeFenText(fen))
+            const {text} = await solutionOf(page)
+            if (id === "pop0004") assert.match(text, /\(dual\)/, what)
+            if (id === "mt0007") assert.match(text, /status: cooked/, what)
+            if (id === "harvey0014") assert.match(text, /^Black to move$/m, what)
+            if (id === "mt0010") assert.match(text, /^1\.0-0!/m, what)
+            if (id === "mt0005") assert.match(text, / e\.p\.#/, what)
+        })
+        await page.close()
+    })
+
+    test("is set up by dragging pieces on, across and off", async () => {
+        const page = await openPage()
+        await page.click("#clear")
+        await expectError(page, nativeLineError("8/8/8/8/8/8/8/8 w - - 0 1"))
+        const palette = (piece) => `.palette svg[data-piece="${piece}"]`
+        await drag(page, await centre(page, palette("wk")), await centre(page, square("c6")))
+        await drag(page, await centre(page, palette("wr")), await centre(page, square("h1")))
+        await drag(page, await centre(page, palette("bk")), await centre(page, square("a8")))
+        await drag(page, await centre(page, palette("bp")), await centre(page, square("d4")))
+        await expectPieces(page, {c6: "wk", h1: "wr", a8: "bk", d4: "bp"})
+        // Across the board, then off it.
+        await drag(page, await centre(page, square("c6")), await centre(page, square("b6")))
+        await drag(page, await centre(page, square("d4")), await centre(page, "header"))
+        await expectPieces(page, {b6: "wk", h1: "wr", a8: "bk"})
+        assert.equal(await shownFen(page), "k7/8/1K6/8/8/8/8/7R w - - 0 1")
+        await expectSolution(page, nativeFenText("k7/8/1K6/8/8/8/8/7R w - - 0 1"))
+        // Flipped, the board takes a piece on the square shown, now with a1 at the top right.
+        await page.click("#flip")
+        await page.waitForFunction(() => {
+            const a1 = document.querySelector('#board rect[data-square="a1"]').getBoundingClientRect()
+            const h8 = document.querySelector('#board rect[data-square="h8"]').getBoundingClientRect()
+            return a1.left > h8.left && a1.top < h8.top
+        }, WAIT)
+        await drag(page, await centre(page, palette("wq")), await centre(page, square("g7")))
+        await expectPieces(page, {b6: "wk", h1: "wr", a8: "bk", g7: "wq"})
+        await page.click("#initial")
+        await expectSolution(page, nativeFenText("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"))
+        await page.close()
+    })
+
+    test("offers castling and en passant only where they can apply", async () => {
+        const page = await openPage()
+        const shown = () => page.evaluate(() => ({
+            castling: [...document.querySelectorAll("#castling-field label")]
+                .filter((label) => !label.hidden && !document.getElementById("castling-field").hidden)
+                .map((label) => label.dataset.right).join(""),
+            enPassant: document.getElementById("en-passant-field").hidden ? [] :
+                [...document.querySelectorAll("#en-passant option")].map((option) => option.value),
+        }))
+        const cases = [
+            ["4k3/8/3K4/8/8/8/8/2R5 w - - 0 1", {castling: "", enPassant: []}],
+            ["r3k3/8/8/8/8/8/8/4K2R w Kq - 0 1", {castling: "Kq", enPassant: []}],
+            ["4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", {castling: "", enPassant: ["-", "d6"]}],
+            ["4k3/8/8/3p4/8/8/8/4K3 w - - 0 1", {castling: "", enPassant: []}],
+            // The reader allows a square no pawn can take on; the page keeps what it was given.
+            ["4k3/8/8/3p4/8/8/8/4K3 w - d6 0 1", {castling: "", enPassant: ["-", "d6"]}],
+        ]
+        for (const [fen, expected] of cases) {
+            await pasteFen(page, fen)
+            await expectSolution(page, nativeFenText(fen))
+            assert.deepEqual(await shown(), expected, fen)
+        }
+        // A right given up by a move of its rook goes with it.
+        await pasteFen(page, "r3k3/8/8/8/8/8/8/4K2R w Kq - 0 1")
+        await expectSolution(page, nativeFenText("r3k3/8/8/8/8/8/8/4K2R w Kq - 0 1"))
+        await drag(page, await centre(page, square("h1")), await centre(page, square("h2")))
+        await expectSolution(page, nativeFenText("r3k3/8/8/8/8/8/7R/4K3 w q - 0 1"))
+        await page.close()
+    })
+
+    test("plays a clicked line of the solution and returns to the diagram", async () => {
+        const fen = corpusFen.get("pop0004")
+        const page = await openPage("?fen=" + encodeURIComponent(fen))
+        await expectSolution(page, nativeFenText(fen))
+        const diagram = await boardPieces(page)
+        // "    1...exf4 2.e5#": the key, the defence, the mate.
+        const moves = await page.$$("#solution .move")
+        const texts = await Promise.all(moves.map((move) => move.evaluate((span) => span.textContent)))
+        const mate = texts.findIndex((text, i) => text === "e5#" && texts[i - 1] === "exf4")
+        assert.ok(mate > 0, texts.join(" "))
+        await moves[mate].click()
+        const played = {...diagram, f4: "bp", e5: "wp"}
+        delete played.f2
+        delete played.e4
+        await expectPieces(page, played)
+        await page.click("#solution .position")
+        await expectPieces(page, diagram)
+        assert.equal(await shownFen(page), fen)
+        await page.close()
+    })
+
+    test("changes the text with the options as the command line's options do", async () => {
+        const fen = corpusFen.get("pop0004")
+        const cases = [
+            [[["#tries", "3"]], ["--tries", "3"], "tries=3"],
+            [[["#tries", "0"]], ["--tries", "0"], "tries=0"],
+            [[["#set-play", true]], ["--set-play"], "setplay=1"],
+            [[["#all", true]], ["--all"], "all=1"],
+            [[["#pieces", "KDVSJ"]], ["--pieces", "KDVSJ"], "pieces=KDVSJ"],
+            [[["#rules", "simple"]], ["--rules", "simple"], "rules=simple"],
+            [[["#pieces", "KDTLS"], ["#all", true], ["#set-play", true], ["#tries", "2"]],
+                ["--pieces", "KDTLS", "--all", "--set-play", "--tries", "2"], "tries=2&setplay=1&all=1&pieces=KDTLS"],
+        ]
+        for (const [controls, optionArgs, query] of cases) {
+            const page = await openPage("?fen=" + encodeURIComponent(fen))
+            await expectSolution(page, nativeFenText(fen))
+            for (const [selector, value] of controls) await setControl(page, selector, value)
+            const expected = nativeFenText(fen, optionArgs)
+            await expectSolution(page, expected)
+            const search = await page.evaluate(() => location.search)
+            assert.ok(search.endsWith(query), `${search} does not end with ${query}`)
+            // The address alone gives the same page again; back steps through the edits.
+            await page.reload()
+            await expectSolution(page, expected)
+            await page.goBack()
+            const before = controls.length > 1 ? optionArgs.slice(0, -2) : []
+            await expectSolution(page, nativeFenText(fen, before))
+            await page.close()
+        }
+    })
+
+    test("shows why a line cannot be solved and keeps the board", async (t) => {
+        const cases = [
+            ["nine kings", "KKKKKKKK/K7/8/8/8/8/8/k7 w - - 0 1"],
+            ["a side that is neither w nor b", "4k3/8/3K4/8/8/8/8/2R5 x - - 0 1"],
+            ["a castling right without its rook", "4k3/8/8/8/8/8/8/4K3 w K - 0 1"],
+            ["a line of 1 MB", "4k3/8/3K4/8/8/8/8/2R5 w - - 0 1 " + "x".repeat(1 << 20)],
+        ]
+        const page = await openPage()
+        const fen = await shownFen(page)
+        for (const [what, line] of cases) await t.test(what, async () => {
+            await pasteFen(page, line)
+            await expectError(page, nativeLineError(line))
+            // The board stays editable: a palette piece still lands.
+            await drag(page, await centre(page, '.palette svg[data-piece="wn"]'), await centre(page, square("h8")))
+            await page.waitForFunction(() => document.querySelector('#board [data-square="h8"][data-piece="wn"]'), WAIT)
+            await pasteFen(page, fen)
+            await expectSolution(page, nativeFenText(fen))
+        })
+        await page.close()
+    })
+})
+
+describe("files", () => {
+    test("reads a position file as the programs do, byte-order mark and CRLF included", async () => {
+        const lines = readFileSync(join(args.corpus, "positions", "pop0004.txt"), "latin1").split("\n")
+        const variants = [
+            ["plain.txt", lines.join("\n")],
+            ["bom_crlf.txt", "\ufeff" + lines.join("\r\n")],
+        ]
+        const page = await openPage()
+        for (const [name, content] of variants) {
+            const path = writeWork(name, content)
+            await uploadFile(page, path)
+            await expectSolution(page, nativeText([name]))
+            assert.equal(await page.$eval("#rules", (rules) => rules.value), "simple")
+        }
+        await page.close()
+    })
+
+    test("reports a binary file with the program's message and keeps the board", async () => {
+        const bytes = Buffer.from(Array.from({length: 4096}, (_, i) => (i * 37 + 11) % 256))
+        writeWork("noise.bin", bytes)
+        const native = runSolve(["noise.bin"])
+        assert.equal(native.status, 1)
+        const message = native.stderr.split("\n")[0]
+        const page = await openPage()
+        const fen = await shownFen(page)
+        // Dropped on the page, as a person would.
+        await page.evaluate((name, content) => {
+            const dropped = new DataTransfer()
+            dropped.items.add(new File([new Uint8Array(content)], name))
+            document.body.dispatchEvent(new DragEvent("drop", {dataTransfer: dropped, bubbles: true, cancelable: true}))
+        }, "noise.bin", [...bytes])
+        await expectError(page, message)
+        assert.equal(await shownFen(page), fen)
+        await page.close()
+    })
+
+    test("steps through an EPD collection and solves it to the command line's JSON Lines", async () => {
+        const epd = (id) => corpusFen.get(id).split(" ").slice(0, 4).join(" ") + ` id "${id}";`
+        const lines = [
+            "# a few problems", epd("pop0004"), "", epd("mt0007"), epd("harvey0014"),
+            "KKKKKKKK/K7/8/8/8/8/8/k7 w - -", epd("mt0010"), epd("mt0005"), "   ", corpusFen.get("pop0002"),
+        ]
+        writeWork("set.epd", lines.join("\n") + "\n")
+        const records = runSolve(["--json", "set.epd"]).stdout
+        const bySource = new Map(records.trim().split("\n").map((line) => JSON.parse(line)).map((r) => [r.source, r]))
+        const page = await openPage()
+        await uploadFile(page, join(work, "set.epd"))
+        const at = async (number) => {
+            await page.waitForFunction((n) => document.getElementById("line-number").value === String(n), WAIT, number)
+            const record = bySource.get(`set.epd:${number}`)
+            if (record.error) {
+                await expectError(page, `set.epd:${number}: ${record.error}`)
+            } else {
+                await page.waitForFunction((fen) => document.getElementById("fen").value === fen, WAIT, record.fen)
+                await expectSolution(page, nativeFenText(record.fen))
+            }
+        }
+        await page.waitForFunction(() => document.getElementById("line-count").textContent === "of 10", WAIT)
+        await at(2)
+        for (const number of [4, 5, 6, 7, 8, 10]) {
+            await page.click("#next")
+            await at(number)
+        }
+        for (const number of [8, 7]) {
+            await page.click("#previous")
+            await at(number)
+        }
+        await setControl(page, "#line-number", "3")
+        await at(4)
+        await page.click("#solve-all")
+        await page.waitForSelector("#results:not([hidden])", WAIT)
+        await page.click("#results")
+        assert.equal((await downloaded(page, "set.jsonl")).toString("utf8"), records)
+        // A line too long to read ends the collection there, on the command line and here.
+        const cut = [...lines.slice(0, 4), epd("mt0007") + " c0 " + "x".repeat(1 << 20), epd("pop0004")]
+        writeWork("cut.epd", cut.join("\n") + "\n")
+        const cutRecords = runSolve(["--json", "cut.epd"]).stdout
+        // Two positions and the long line's error; the line after it is not read.
+        assert.equal(cutRecords.trim().split("\n").length, 3, cutRecords.slice(0, 2000))
+        await uploadFile(page, join(work, "cut.epd"))
+        await page.waitForFunction(() => document.getElementById("collection-name").textContent === "cut.epd" &&
+            /^of \d+$/.test(document.getElementById("line-count").textContent), WAIT)
+        await page.click("#solve-all")
+        await page.waitForSelector("#results:not([hidden])", WAIT)
+        await page.click("#results")
+        assert.equal((await downloaded(page, "cut.jsonl")).toString("utf8"), cutRecords)
+        await page.close()
+    })
+
+    test("steps through 200,000 lines at once and stops solving them on demand", async () => {
+        const ids = [...corpusFen.keys()].slice(0, 500)
+        const count = 200000
+        // 20,000 comment lines in the middle, for previous and next to step over.
+        const comments = [100001, 120000]
+        const lines = Array.from({length: count}, (_, i) =>
+            i + 1 >= comments[0] && i + 1 <= comments[1] ? `# comment ${i + 1}` : corpusFen.get(ids[i % ids.length]))
+        writeWork("big.fen", lines.join("\n") + "\n")
+        const page = await openPage()
+        await uploadFile(page, join(work, "big.fen"))
+        await page.waitForFunction((n) => document.getElementById("line-count").textContent === `of ${n}`, WAIT, count)
+        const shows = async (number) => {
+            await page.waitForFunction((n) => document.getElementById("line-number").value === String(n), WAIT, number)
+            const record = JSON.parse(runSolve(["--json", "--fen", lines[number - 1]]).stdout)
+            await page.waitForFunction((fen) => document.getElementById("fen").value === fen, WAIT, record.fen)
+            await expectSolution(page, nativeFenText(record.fen))
+        }
+        for (const number of [150000, 200000, 1]) {
+            await setControl(page, "#line-number", String(number))
+            await shows(number)
+        }
+        await setControl(page, "#line-number", String(comments[0] - 1))
+        await shows(comments[0] - 1)
+        await page.click("#next")
+        await shows(comments[1] + 1)
+        await page.click("#previous")
+        await shows(comments[0] - 1)
+        await setControl(page, "#line-number", String(comments[0] + 5))
+        await shows(comments[1] + 1)
+        // The file is larger than any of these heaps may grow: neither the page nor a worker
+        // may hold it, let alone its lines.
+        const {JSHeapUsedSize} = await page.metrics()
+        const workerHeaps = await Promise.all(page.workers().map(async (worker) =>
+            (await worker.client.send("Runtime.getHeapUsage")).usedSize))
+        const heaps = [JSHeapUsedSize, ...workerHeaps]
+        console.log(`# heaps with 200,000 lines open (page, workers): ${heaps.map((size) => (size / 1e6).toFixed(1))} MB`)
+        const limit = 8e6
+        assert.ok(readFileSync(join(work, "big.fen")).length > limit)
+        for (const size of heaps) assert.ok(size < limit, `${heaps}`)
+        await page.click("#solve-all")
+        await page.waitForFunction(() => document.getElementById("progress").value > 0, WAIT)
+        await page.click("#stop")
+        await page.waitForFunction(() => /^stopped at line \d+ of 200000$/.test(
+            document.getElementById("progress-text").textContent), WAIT)
+        assert.equal(await page.$eval("#results", (link) => link.hidden), true)
+        const fen = corpusFen.get("pop0004")
+        await pasteFen(page, fen)
+        await expectSolution(page, nativeFenText(fen))
+        await page.close()
+    })
+})
+
+describe("output", () => {
+    test("draws the diagram as the checked-in SVG and as a PNG of its size", async () => {
+        const page = await openPage("?fen=" + encodeURIComponent(corpusFen.get("pop0004")))
+        await page.click("#save-svg")
+        const svg = (await downloaded(page, "position.svg")).toString("utf8")
+        assert.equal(svg, readFileSync(join(GOLDEN, "diagram_pop0004.svg"), "utf8"))
+        await page.click("#save-png")
+        const png = await downloaded(page, "position.png")
+        assert.equal(png.subarray(1, 4).toString("latin1"), "PNG")
+        const size = [png.readUInt32BE(16), png.readUInt32BE(20)]
+        const [, width, height] = svg.match(/width="(\d+)" height="(\d+)"/).map(Number)
+        assert.deepEqual(size, [2 * width, 2 * height])
+        await page.close()
+    })
+
+    test("saves the FEN line and copies the FEN and the solution", async () => {
+        const fen = corpusFen.get("mt0007")
+        const page = await openPage("?fen=" + encodeURIComponent(fen))
+        await expectSolution(page, nativeFenText(fen))
+        await page.click("#save-fen")
+        assert.equal((await downloaded(page, "position.fen")).toString("utf8"), fen + "\n")
+        const context = browser.defaultBrowserContext()
+        await context.overridePermissions(site.origin, ["clipboard-read", "clipboard-write",
+            "clipboard-sanitized-write"])
+        await page.click("#copy-fen")
+        await page.waitForFunction(() => document.getElementById("copied").textContent !== "", WAIT)
+        assert.equal(await page.evaluate(() => navigator.clipboard.readText()), fen)
+        await page.click("#copy-solution")
+        await page.waitForFunction(async (expected) => await navigator.clipboard.readText() === expected,
+            WAIT, nativeFenText(fen))
+        await page.close()
+    })
+})
+
+describe("responsiveness", () => {
+    test("an edit during a long solve takes effect at once and the stale result never shows", async () => {
+        const heavy = join(args.bench, "climbed_black_mates_5q_4b_vs_5q_4b.txt")
+        const light = corpusFen.get("pop0004")
+        const page = await openPage()
+        const clearStates = () => page.evaluate(() => {
+            window.states = []
+        })
+        const solvedOnce = () => page.waitForFunction(() => window.states.some((entry) => entry.state === "solved"), WAIT)
+        await clearStates()
+        await uploadFile(page, heavy)
+        await solvedOnce()
+        const [started, solved] = await page.evaluate(() => window.states)
+        assert.deepEqual([started.state, solved.state], ["solving", "solved"])
+        const took = solved.at - started.at
+        const heavyFen = solved.first
+        console.log(`# the heavy board took ${took.toFixed(0)} ms to solve in the page`)
+        // A position file switched the rules to the program's own.
+        const lightText = nativeFenText(light, ["--rules", "simple"])
+        await pasteFen(page, light)
+        await expectSolution(page, lightText)
+        await clearStates()
+        // The edit is made from inside the page, 30 ms into the long solve, so that the time the
+        // test itself takes to act does not count.
+        await page.evaluate((line) => {
+            const solution = document.getElementById("solution")
+            const observer = new MutationObserver(() => {
+                if (solution.dataset.state !== "solving") return
+                observer.disconnect()
+                setTimeout(() => {
+                    document.getElementById("fen").value = line
+                    document.querySelector("#fen-form button[type=submit]").click()
+                }, 30)
+            })
+            observer.observe(solution, {attributes: true, attributeFilter: ["data-state"]})
+        }, light)
+        await uploadFile(page, heavy)
+        await expectSolution(page, lightText)
+        // Long enough for the stale solve to have ended, had it gone on.
+        await new Promise((done) => setTimeout(done, took))
+        const states = await page.evaluate(() => window.states)
+        const begun = states.find((entry) => entry.state === "solving").at
+        const shown = states.filter((entry) => entry.state === "solved")
+        assert.deepEqual(shown.map((entry) => entry.first), [light], JSON.stringify(states))
+        assert.ok(states.every((entry) => entry.state !== "error"), JSON.stringify(states))
+        console.log(`# the edit made 30 ms into it took effect ${(shown[0].at - begun).toFixed(0)} ms after the long solve began`)
+        assert.ok(shown[0].at < begun + took, `the edit took effect ${shown[0].at - begun} ms after the ` +
+            `long solve began, which alone takes ${took} ms`)
+        assert.notEqual(heavyFen, light)
+        await page.close()
+    })
+})
+
+describe("the page as a whole", () => {
+    test("is pictured for the README", {skip: !args.screenshot}, async () => {
+        const fen = corpusFen.get("pop0004")
+        const page = await openPage("?fen=" + encodeURIComponent(fen))
+        await expectSolution(page, nativeFenText(fen))
+        await page.setViewport({width: 1280, height: 860})
+        // With a variation played on the board: 1.f4! exf4 2.e5#.
+        const moves = await page.$$("#solution .move")
+        await moves[3].click()
+        await page.waitForSelector('#board [data-square="e5"][data-piece="wp"]', WAIT)
+        await new Promise((done) => setTimeout(done, 500))
+        await page.screenshot({path: args.screenshot})
+        await page.close()
+    })
+
+    test("asks nothing of any other host and throws nothing", () => {
+        assert.deepEqual(offSite, [])
+        assert.deepEqual(pageErrors, [])
+        assert.ok(site.requested.includes("/solver.wasm"), site.requested.join(" "))
+    })
+})
