@@ -316,20 +316,33 @@ std::string countError(const std::array<int, CellCount>& cells, const Failure& f
     return "placement: " + failure.message;
 }
 
-// What the program's rules need of a position beyond its syntax.
-std::string checkBoard(const FenPosition& position, PawnRanks pawnRanks) {
-    Problem problem;
-    placeOn(position, problem);
-    if (pawnRanks == PawnRanks::Chess) {
-        if (auto error = backRankPawnError(problem); !error.empty()) return error;
-    }
-    if (const auto failure = checkCounts(position.cells)) return countError(position.cells, *failure);
-    const int waiting = opponent(position.side);
-    if (problem.isInCheck(waiting)) {
-        return std::string("placement: ") + colourName(waiting) + " is in check with " +
-               colourName(position.side) + " to move";
+std::string backRankPawnError(const Problem& problem) {
+    for (const int row : {0, BoardSize - 1}) {
+        for (int col = 0; col < BoardSize; ++col) {
+            const int code = problem.cell(row, col);
+            if (code != Empty && pieceType(code) == Pawn) {
+                return "placement: pawn on rank " + std::to_string(BoardSize - row);
+            }
+        }
     }
     return {};
+}
+
+std::string sideNotToMoveInCheckError(const Problem& problem, int side) {
+    const int waiting = opponent(side);
+    if (!problem.isInCheck(waiting)) return {};
+    return std::string("placement: ") + colourName(waiting) + " is in check with " + colourName(side) +
+           " to move";
+}
+
+// What the program's rules need of a position beyond its syntax.
+std::string checkBoard(const FenPosition& position, Placement placement) {
+    Problem problem;
+    placeOn(position, problem);
+    const bool chess = placement == Placement::Chess;
+    if (auto error = chess ? backRankPawnError(problem) : ""; !error.empty()) return error;
+    if (const auto failure = checkCounts(position.cells)) return countError(position.cells, *failure);
+    return chess ? sideNotToMoveInCheckError(problem, position.side) : "";
 }
 
 // Castling and en passant as the board allows them: a right needs its king and rook at home, and
@@ -364,19 +377,12 @@ FenResult failed(std::string error) { return FenResult{std::nullopt, std::move(e
 
 }  // namespace
 
-std::string backRankPawnError(const Problem& problem) {
-    for (const int row : {0, BoardSize - 1}) {
-        for (int col = 0; col < BoardSize; ++col) {
-            const int code = problem.cell(row, col);
-            if (code != Empty && pieceType(code) == Pawn) {
-                return "placement: pawn on rank " + std::to_string(BoardSize - row);
-            }
-        }
-    }
-    return {};
+std::string chessPlacementError(const Problem& problem, int side) {
+    if (auto error = backRankPawnError(problem); !error.empty()) return error;
+    return sideNotToMoveInCheckError(problem, side);
 }
 
-FenResult parseFenLine(std::string_view line, PawnRanks pawnRanks) {
+FenResult parseFenLine(std::string_view line, Placement placement) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     Cursor cursor(line);
     FenPosition position;
@@ -394,7 +400,7 @@ FenResult parseFenLine(std::string_view line, PawnRanks pawnRanks) {
     }
     if (auto error = readCounters(cursor, position); !error.empty()) return failed(error);
     if (auto error = readOperations(cursor, position.label); !error.empty()) return failed(error);
-    if (auto error = checkBoard(position, pawnRanks); !error.empty()) return failed(error);
+    if (auto error = checkBoard(position, placement); !error.empty()) return failed(error);
     if (auto error = checkRights(position); !error.empty()) return failed(error);
     return FenResult{std::move(position), {}};
 }
