@@ -101,6 +101,14 @@ std::vector<std::string> listPositionFiles() {
     return names;
 }
 
+bool terminalReadsC1Controls() {
+#ifdef _WIN32
+    return false;
+#else
+    return true;
+#endif
+}
+
 bool standardErrorIsTerminal() {
 #ifdef _WIN32
     DWORD mode = 0;

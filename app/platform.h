@@ -20,6 +20,13 @@ bool standardOutputIsTerminal();
 // Whether standard error is a terminal, where a progress line that rewrites itself belongs.
 bool standardErrorIsTerminal();
 
+// Whether a terminal may take C1 controls from text: a byte from 0x80 to 0x9F outside UTF-8 (an
+// 8-bit terminal reads 0x9B as ESC [) or U+0080 to U+009F in UTF-8, as terminals on POSIX do. A
+// Windows console does not: its code page makes those bytes letters (š and ž in 1250, Ť in 852),
+// UTF-8 (65001) a stray one U+FFFD, and it takes C1 controls only once an escape sequence has
+// asked for them (DECAC1), which the ESC shown as '?' never does.
+bool terminalReadsC1Controls();
+
 // Creates `path` and writes `content` into it, never replacing a file that exists (the error is
 // then std::errc::file_exists). A file that could not be written whole is removed again.
 std::error_code writeNewFile(const std::string& path, std::string_view content);

@@ -7,14 +7,21 @@
 // Text that comes from outside the program (the comments of a position file, the names in the
 // folder) as it is written out. On a terminal (a console on Windows) each control character but
 // the tab is shown as '?', as listing tools do, so that no escape sequence, carriage return or
-// line end from a file can clear the screen, move the cursor or fake a line of output. To a file
-// or a pipe the bytes go as they are: scripts and stored outputs rely on them. Bytes from 0x80 up
-// are left alone either way, since they make up the characters of UTF-8 or of a code page.
+// line end from a file can clear the screen, move the cursor or fake a line of output. So are the
+// C1 controls where terminals read them (terminalReadsC1Controls): a byte from 0x80 to 0x9F that
+// is not part of UTF-8, and U+0080 to U+009F written in UTF-8. Other bytes from 0x80 up are left
+// alone, since they make up the characters of UTF-8 or of a code page. To a file or a pipe the
+// bytes go as they are: scripts and stored outputs rely on them.
 std::string shownText(std::string_view text, bool toTerminal);
 
+// Such text inside one line of a report (a label, a file name): on a terminal as shownText shows
+// it; to a file or a pipe each control character but the tab as \x and two hex digits (a line
+// end as \x0a), so that no input can start a line there that looks like the program's own.
+std::string shownInLine(std::string_view text, bool toTerminal);
+
 // Writes lines of such text to `target`: each line end passes, and the text between them is
-// shown as shownText shows it. It keeps nothing back, so what goes through it and what goes to
-// `target` directly stay in order.
+// shown as shownText shows it, a UTF-8 character judged whole when it comes in one write. It
+// keeps nothing back, so what goes through it and what goes to `target` directly stay in order.
 class ShownLinesBuffer : public std::streambuf {
 public:
     ShownLinesBuffer(std::streambuf* target, bool toTerminal);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/platform.h"
+#include "app/shown_text.h"
 #include "app/solve/command_line.h"
 #include "app/solve/run.h"
 
@@ -20,9 +21,12 @@ int main(int argc, char** argv) {
             std::cout << "dvojtazka-solve " << DVOJTAZKA_SOLVE_VERSION << "\n";
             return 0;
         case ParsedCommand::Action::BadUsage:
-            std::cerr << "dvojtazka-solve: " << parsed.error << "\n" << usageText();
+            // The error quotes the argument, which may come from a file name.
+            std::cerr << "dvojtazka-solve: " << shownInLine(parsed.error, standardErrorIsTerminal()) << "\n"
+                      << usageText();
             return 2;
         case ParsedCommand::Action::Solve: break;
     }
-    return runSolveCommand(parsed.command, std::cin, std::cout, std::cerr, standardErrorIsTerminal());
+    return runSolveCommand(parsed.command, std::cin, std::cout, std::cerr,
+                           {standardOutputIsTerminal(), standardErrorIsTerminal()});
 }

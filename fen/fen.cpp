@@ -304,25 +304,33 @@ std::string countError(const std::array<int, CellCount>& cells, CountFault kind)
     return {};
 }
 
-// What the program's rules need of a position beyond its syntax.
-std::string checkBoard(const FenPosition& position) {
+std::string backRankPawnError(const Problem& problem) {
     for (const int row : {0, BoardSize - 1}) {
         for (int col = 0; col < BoardSize; ++col) {
-            const int code = cellOf(position.cells, row, col);
+            const int code = problem.cell(row, col);
             if (code != Empty && pieceType(code) == Pawn) {
                 return "placement: pawn on rank " + std::to_string(BoardSize - row);
             }
         }
     }
-    if (const auto fault = pieceCountFault(position.cells)) return countError(position.cells, fault->kind);
+    return {};
+}
+
+std::string sideNotToMoveInCheckError(const Problem& problem, int side) {
+    const int waiting = opponent(side);
+    if (!problem.isInCheck(waiting)) return {};
+    return std::string("placement: ") + colourName(waiting) + " is in check with " + colourName(side) +
+           " to move";
+}
+
+// What the program's rules need of a position beyond its syntax.
+std::string checkBoard(const FenPosition& position, Placement placement) {
     Problem problem;
     placeOn(position, problem);
-    const int waiting = opponent(position.side);
-    if (problem.isInCheck(waiting)) {
-        return std::string("placement: ") + colourName(waiting) + " is in check with " +
-               colourName(position.side) + " to move";
-    }
-    return {};
+    const bool chess = placement == Placement::Chess;
+    if (auto error = chess ? backRankPawnError(problem) : ""; !error.empty()) return error;
+    if (const auto fault = pieceCountFault(position.cells)) return countError(position.cells, fault->kind);
+    return chess ? sideNotToMoveInCheckError(problem, position.side) : "";
 }
 
 // Castling and en passant as the board allows them: a right needs its king and rook at home, and
@@ -357,7 +365,12 @@ FenResult failed(std::string error) { return FenResult{std::nullopt, std::move(e
 
 }  // namespace
 
-FenResult parseFenLine(std::string_view line) {
+std::string chessPlacementError(const Problem& problem, int side) {
+    if (auto error = backRankPawnError(problem); !error.empty()) return error;
+    return sideNotToMoveInCheckError(problem, side);
+}
+
+FenResult parseFenLine(std::string_view line, Placement placement) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     Cursor cursor(line);
     FenPosition position;
@@ -375,7 +388,7 @@ FenResult parseFenLine(std::string_view line) {
     }
     if (auto error = readCounters(cursor, position); !error.empty()) return failed(error);
     if (auto error = readOperations(cursor, position.label); !error.empty()) return failed(error);
-    if (auto error = checkBoard(position); !error.empty()) return failed(error);
+    if (auto error = checkBoard(position, placement); !error.empty()) return failed(error);
     if (auto error = checkRights(position); !error.empty()) return failed(error);
     return FenResult{std::move(position), {}};
 }

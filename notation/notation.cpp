@@ -60,7 +60,9 @@ std::optional<PieceLetters> parsePieceLetters(std::string_view text) {
     PieceLetters result;
     if (text.size() != result.letters.size()) return std::nullopt;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] < 'A' || text[i] > 'Z' || text.substr(0, i).find(text[i]) != std::string_view::npos) {
+        // P is the pawn's, in the diagram and in FEN: a piece sharing it would be a pawn there.
+        if (text[i] < 'A' || text[i] > 'Z' || text[i] == 'P' ||
+            text.substr(0, i).find(text[i]) != std::string_view::npos) {
             return std::nullopt;
         }
         result.letters[i] = text[i];

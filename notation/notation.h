@@ -17,7 +17,7 @@ struct PieceLetters {
 };
 
 // English KQRBN by default; "KDVSJ" gives Czech, "KDTLS" German. Five distinct upper-case ASCII
-// letters, or nothing.
+// letters other than P, or nothing.
 std::optional<PieceLetters> parsePieceLetters(std::string_view text);
 
 // From square and to square, a promotion with its lower-case English letter: "c1f1", "e7e8q".

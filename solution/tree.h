@@ -130,11 +130,14 @@ private:
                 return 0;
             });
         }
-        if (options_.phases) {
-            // Black to move in the diagram is legal only with White not in check.
-            if (!Rules::isInCheck(problem_, White)) solution.setPlay = variations(false);
-        } else if (options_.setPlay) {
-            solution.setPlay = variations(true);
+        // Black to move in the diagram is legal only with White not in check: else no set play.
+        if (options_.phases || options_.setPlay) {
+            const bool blackCouldMove = !Rules::isInCheck(problem_, White);
+            if (options_.phases) {
+                if (blackCouldMove) solution.setPlay = variations(false);
+            } else {
+                solution.setPlay = blackCouldMove ? variations(true) : std::vector<Variation>();
+            }
         }
         if (!solution.shortMates.empty()) {
             solution.status = SolutionStatus::Short;

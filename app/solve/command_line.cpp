@@ -130,7 +130,9 @@ ParsedCommand parseCommandLine(const std::vector<std::string>& arguments) {
             const std::string* text = value();
             if (!text) return badUsage("--pieces needs five letters");
             const auto letters = parsePieceLetters(*text);
-            if (!letters) return badUsage("--pieces: expected five different capital letters, got " + *text);
+            if (!letters)
+                return badUsage("--pieces: expected five different capital letters other than P, got " +
+                                *text);
             command.letters = *letters;
         } else if (argument == "--fen") {
             const std::string* text = value();

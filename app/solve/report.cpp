@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/shown_text.h"
 #include "rules/rule_sets.h"
 
 namespace {
@@ -567,7 +568,10 @@ ThemeReport themeReport(const Solution& solution) {
 std::string textReport(Problem& problem, const PositionRecord& record, const Solution& solution,
                        const TextLayout& layout, const ThemeReport* themes,
                        std::vector<WrittenMove>* written) {
-    std::string out = record.source + (record.label.empty() ? "" : "  " + record.label) + "\n";
+    // The one line of text from the input: it must not break into lines that look like a report's.
+    std::string out = shownInLine(record.source, layout.toTerminal);
+    if (!record.label.empty()) out += "  " + shownInLine(record.label, layout.toTerminal);
+    out += "\n";
     out += record.fen + "\n";
     if (!record.rulesNote.empty()) out += "note: " + record.rulesNote + "\n";
     if (layout.diagram) out += diagram(problem, layout.letters);

@@ -23,6 +23,7 @@ struct TextLayout {
     PieceLetters letters;
     bool diagram = true;
     RuleSet rules = RuleSet::Simple;  // for playing the lines shown and their check marks
+    bool toTerminal = false;          // for shownInLine, which shows the source and the label
 };
 
 // The phases of a solution built with SolveOptions::phases, and the themes found in them.

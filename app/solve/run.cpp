@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/shown_text.h"
 #include "app/solve/export.h"
 #include "app/solve/report.h"
 #include "batch/progress.h"
@@ -93,8 +94,14 @@ PreparedInput prepareInput(const WorkItem& item, const SolveCommand& command) {
         }
         prepared.record.label = fileStem(item.source);
         prepared.record.rules = command.rules.value_or(RuleSet::Simple);
+        // The orthodox rules refuse what they refuse in a FEN line, so that the FEN shown reads back.
+        if (prepared.record.rules == RuleSet::Orthodox)
+            prepared.error = chessPlacementError(*problem, problem->firstSide);
+        if (!prepared.error.empty()) return prepared;
     } else {
-        FenResult fen = parseFenLine(item.text);
+        prepared.record.rules = command.rules.value_or(RuleSet::Orthodox);
+        const bool ownRules = prepared.record.rules == RuleSet::Simple;
+        FenResult fen = parseFenLine(item.text, ownRules ? Placement::Program : Placement::Chess);
         if (!fen.position) {
             prepared.error = fen.error;
             return prepared;
@@ -102,8 +109,7 @@ PreparedInput prepareInput(const WorkItem& item, const SolveCommand& command) {
         placeOn(*fen.position, *problem);
         problem->firstSide = fen.position->side;
         prepared.record.label = fen.position->label;
-        prepared.record.rules = command.rules.value_or(RuleSet::Orthodox);
-        if (prepared.record.rules == RuleSet::Simple) prepared.record.rulesNote = rulesNote(*fen.position);
+        if (ownRules) prepared.record.rulesNote = rulesNote(*fen.position);
     }
     prepared.record.fen = toFen(*problem, problem->firstSide);
     prepared.problem = std::move(problem);
@@ -136,6 +142,19 @@ std::string exportBaseName(const PositionRecord& record) {
     return safeFileName(record.label.empty() ? sourceName(record.source) : record.label);
 }
 
+// JSON lines as a terminal shows them: the C0 controls are escaped already, DEL and the C1 ones
+// are not.
+std::string shownJson(std::string_view lines) {
+    std::string shown;
+    for (std::size_t start = 0; start < lines.size();) {
+        const std::size_t end = std::min(lines.find('\n', start), lines.size());
+        shown += shownText(lines.substr(start, end - start), true);
+        if (end < lines.size()) shown += '\n';
+        start = end + 1;
+    }
+    return shown;
+}
+
 // The summary's count of the positions that --theme left out.
 constexpr const char* FilteredOut = "without the theme";
 
@@ -147,7 +166,7 @@ bool showsThemes(const std::vector<Theme>& found, const std::vector<ThemeKind>& 
     });
 }
 
-Solved solveItem(const WorkItem& item, const SolveCommand& command) {
+Solved solveItem(const WorkItem& item, const SolveCommand& command, bool outToTerminal) {
     Solved solved;
     PreparedInput prepared = prepareInput(item, command);
     if (!prepared.problem) {
@@ -167,9 +186,11 @@ Solved solveItem(const WorkItem& item, const SolveCommand& command) {
     }
     const ThemeReport* shownThemes = themes ? &*themes : nullptr;
     solved.status = statusName(solution.status);
-    solved.output = command.json ? jsonReport(prepared.record, solution, shownThemes)
-                                 : textReport(problem, prepared.record, solution,
-                                              {command.letters, command.diagram, options.rules}, shownThemes);
+    solved.output =
+        command.json
+            ? jsonReport(prepared.record, solution, shownThemes)
+            : textReport(problem, prepared.record, solution,
+                         {command.letters, command.diagram, options.rules, outToTerminal}, shownThemes);
     if (!command.exportFolder.empty()) {
         solved.exportName = exportBaseName(prepared.record);
         solved.exportText =
@@ -179,19 +200,26 @@ Solved solveItem(const WorkItem& item, const SolveCommand& command) {
     return solved;
 }
 
-// The progress line on standard error, rewritten in place; cleared before any other line.
+// The progress line on standard error, rewritten in place; cleared before any other line, and
+// shown again once that is written, so that it stays below the last one.
 class ProgressLine {
 public:
     ProgressLine(std::ostream& err, bool enabled, std::optional<std::size_t> total)
         : err_(err), enabled_(enabled), total_(total) {}
 
+    // After each result: the line again if it was cleared for that result's lines, and a new
+    // one when one is due.
     void update(const Progress& progress) {
-        if (!enabled_ || !pacer_.due(progress)) return;
-        const std::string line = progressLine(progress, total_);
-        err_ << '\r' << line;
-        if (line.size() < shownLength_) err_ << std::string(shownLength_ - line.size(), ' ');
+        if (!enabled_) return;
+        if (!pacer_.due(progress)) {
+            restore();
+            return;
+        }
+        line_ = progressLine(progress, total_);
+        err_ << '\r' << line_;
+        if (line_.size() < shownLength_) err_ << std::string(shownLength_ - line_.size(), ' ');
         err_ << std::flush;
-        shownLength_ = std::max(shownLength_, line.size());
+        shownLength_ = std::max(shownLength_, line_.size());
     }
 
     void clear() {
@@ -200,11 +228,18 @@ public:
     }
 
 private:
+    void restore() {
+        if (shownLength_ > 0 || line_.empty()) return;
+        err_ << line_ << std::flush;
+        shownLength_ = line_.size();
+    }
+
     std::ostream& err_;
     bool enabled_;
     std::optional<std::size_t> total_;
     ProgressPacer pacer_;
-    std::size_t shownLength_ = 0;
+    std::string line_;             // the last one written, empty before the first
+    std::size_t shownLength_ = 0;  // the columns it takes on the screen now: 0 when it is clear
 };
 
 // The inputs as the runner reads them: nothing more once the output has failed, since going on
@@ -258,14 +293,15 @@ private:
 // cannot be written into is not named once per position.
 class ExportErrors {
 public:
-    ExportErrors(std::ostream& err, bool json) : err_(err), json_(json) {}
+    ExportErrors(std::ostream& err, bool json, bool errToTerminal)
+        : err_(err), json_(json), errToTerminal_(errToTerminal) {}
 
     // The report of a position whose file was not written.
     std::string report(std::string output, const ExportFailure& failure, ProgressLine& progress) {
         if (json_) return withExportError(std::move(output), failure.path + ": " + failure.reason);
         if (reasonsShown_.insert(failure.reason).second) {
             progress.clear();
-            err_ << failure.path << ": not exported: " << failure.reason << "\n";
+            err_ << shownInLine(failure.path, errToTerminal_) << ": not exported: " << failure.reason << "\n";
         } else {
             ++notShown_;
         }
@@ -279,6 +315,7 @@ public:
 private:
     std::ostream& err_;
     bool json_;
+    bool errToTerminal_;
     std::set<std::string> reasonsShown_;
     std::size_t notShown_ = 0;
 };
@@ -286,7 +323,8 @@ private:
 }  // namespace
 
 int runSolveCommand(const SolveCommand& command, std::istream& in, std::ostream& out, std::ostream& err,
-                    bool showProgress) {
+                    Terminals terminals) {
+    const bool showProgress = terminals.err;
     InputSequence inputs(command.inputs, in);
     std::vector<std::string> statuses{"sound", "cooked", "short", "unsolved", "holds", "fails"};
     if (!command.themeFilter.empty()) statuses.push_back(FilteredOut);
@@ -296,15 +334,22 @@ int runSolveCommand(const SolveCommand& command, std::istream& in, std::ostream&
     // twice, and a pipe or a FIFO can be read only once.
     ProgressLine progress(err, showProgress, std::nullopt);
     Output output(out);
-    ExportErrors exportErrors(err, command.json);
+    ExportErrors exportErrors(err, command.json, terminals.err);
+    // Standard output on a terminal is most likely the one the progress line is on.
+    const auto writeReport = [&](const std::string& text) {
+        if (!terminals.out) return output.write(text);
+        progress.clear();
+        output.write(command.json ? shownJson(text) : text);
+        output.flush();
+    };
     const auto consume = [&](Solved solved) {
         if (solved.status.empty()) {
             summary.countError();
             if (!command.json) {
                 progress.clear();
-                err << solved.error << "\n";
+                err << shownInLine(solved.error, terminals.err) << "\n";
             }
-            output.write(solved.output);
+            writeReport(solved.output);
             return;
         }
         summary.countStatus(solved.status);
@@ -314,11 +359,11 @@ int runSolveCommand(const SolveCommand& command, std::istream& in, std::ostream&
                 solved.output = exportErrors.report(std::move(solved.output), *failure, progress);
             }
         }
-        output.write(solved.output);
+        writeReport(solved.output);
     };
     Source source{inputs, output.failed()};
     const RunReport run = runInOrder(
-        source, [&](WorkItem item) { return solveItem(item, command); }, consume,
+        source, [&](WorkItem item) { return solveItem(item, command, terminals.out); }, consume,
         [&](const Progress& state) {
             // Whoever feeds standard input a line at a time waits for its answer.
             if (state.waitingForInput)

@@ -10,11 +10,11 @@ namespace {
 
 using namespace std::string_literals;
 
-// Every byte that is not a control character, and the tab: never changed.
+// Every single byte that is not a control character, C0, DEL or C1, and the tab: never changed.
 std::string harmlessBytes() {
     std::string bytes = "\t";
     for (int byte = 0x20; byte <= 0xff; ++byte) {
-        if (byte != 0x7f) bytes += static_cast<char>(byte);
+        if (byte != 0x7f && (byte < 0x80 || byte > 0x9f)) bytes += static_cast<char>(byte);
     }
     return bytes;
 }
@@ -32,8 +32,21 @@ const struct {
      "\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f",
      std::string(30, '?')},
     {"tab", "a\tb", "a\tb"},
-    {"UTF-8 and code-page bytes, C1 range included", "caf\xc3\xa9 \xe9 \x9b\x80\xff",
-     "caf\xc3\xa9 \xe9 \x9b\x80\xff"},
+    {"UTF-8 and code-page bytes", "caf\xc3\xa9 \xe9 \xff", "caf\xc3\xa9 \xe9 \xff"},
+    // Continuation bytes from 0x80 to 0x9F belong to many characters: č, ř, ẞ, an emoji.
+    {"UTF-8 with bytes of the C1 range", "\xc4\x8d\xc5\x99\xe1\xba\x9e\xf0\x9f\x98\x80",
+     "\xc4\x8d\xc5\x99\xe1\xba\x9e\xf0\x9f\x98\x80"},
+    {"C1 bytes outside UTF-8",
+     "\x9b"
+     "31m\x80\x9f\xa0",
+     "?31m??\xa0"},
+    {"C1 controls in UTF-8",
+     "\xc2\x9b"
+     "2J\xc2\x85\xc2\xa0",
+     "?2J?\xc2\xa0"},
+    // Cut short or ill-formed, the bytes count one by one.
+    {"broken UTF-8", "\xc4 \xe1\xba\xed\xa0\x80\xc0\x80\xf4\x90\x80\x80",
+     "\xc4 \xe1\xba\xed\xa0?\xc0?\xf4???"},
     {"every byte but the control characters", harmlessBytes(), harmlessBytes()},
     {"nothing", "", ""},
 };
@@ -65,4 +78,15 @@ TEST(ShownText, LinesKeepTheirLineEnds) {
     EXPECT_EQ(throughShownLines(comments, true), "a?[2J\n\nb?c\t?\n" + std::string(1000, '?') + "\n!");
     EXPECT_EQ(throughShownLines(comments, false), comments + "!");
     EXPECT_EQ(throughShownLines("\x1b", true), "?!");
+    EXPECT_EQ(throughShownLines("\xc4\x8d\x9b\n\xc2\x9b", true), "\xc4\x8d?\n?!");
+}
+
+// Names inside a report line: the terminal's form, or else every control character but the tab
+// spelled out, so that none can end the line.
+TEST(ShownText, InLineTextNeverEndsTheLine) {
+    const std::string name = "a\nstatus: sound\r\x1b[2J\tb\x7f\x9b\xc3\xa9"s;
+    EXPECT_EQ(shownInLine(name, true), "a?status: sound??[2J\tb??\xc3\xa9");
+    EXPECT_EQ(shownInLine(name, false), "a\\x0astatus: sound\\x0d\\x1b[2J\tb\\x7f\x9b\xc3\xa9");
+    EXPECT_EQ(shownInLine("\0"s, false), "\\x00");
+    EXPECT_EQ(shownInLine(harmlessBytes(), false), harmlessBytes());
 }

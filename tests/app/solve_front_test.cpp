@@ -9,6 +9,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/solve/command_line.h"
@@ -40,6 +41,7 @@ const struct {
     {{"--jobs", "40000", "a.txt"}, ParsedCommand::Action::BadUsage, "not a valid number: 40000 (1 to 1024)"},
     {{"--pieces", "KDVS", "a.txt"}, ParsedCommand::Action::BadUsage, "five different capital letters"},
     {{"--pieces", "KKVSJ", "a.txt"}, ParsedCommand::Action::BadUsage, "five different capital letters"},
+    {{"--pieces", "KQRBP", "a.txt"}, ParsedCommand::Action::BadUsage, "other than P, got KQRBP"},
     {{"--export", "", "a.txt"}, ParsedCommand::Action::BadUsage, "--export needs a folder"},
     {{"--fen"}, ParsedCommand::Action::BadUsage, "--fen needs a position"},
     {{"--themes", "--theme", "zagoruiko", "a.txt"}, ParsedCommand::Action::Solve, ""},
@@ -127,7 +129,7 @@ TEST(SolveThemeFilter, KeepsThePositionsWithEveryThemeNamed) {
         std::istringstream in(lines);
         std::ostringstream out;
         std::ostringstream err;
-        EXPECT_EQ(runSolveCommand(parsed.command, in, out, err, false), 1);
+        EXPECT_EQ(runSolveCommand(parsed.command, in, out, err, {}), 1);
         std::string sources;
         std::istringstream records(out.str());
         for (std::string line; std::getline(records, line);) {
@@ -164,7 +166,7 @@ TEST(SolveExport, WritesEachPositionAsAPositionFile) {
     std::istringstream in(lines);
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(runSolveCommand(parsed.command, in, out, err, false), 0) << err.str();
+    EXPECT_EQ(runSolveCommand(parsed.command, in, out, err, {}), 0) << err.str();
 
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(exportFolder)) {
@@ -179,7 +181,7 @@ TEST(SolveExport, WritesEachPositionAsAPositionFile) {
     ParsedCommand again = parseCommandLine({"--json", "--rules", "orthodox", exportFolder});
     std::istringstream none;
     std::ostringstream reread;
-    EXPECT_EQ(runSolveCommand(again.command, none, reread, err, false), 0) << err.str();
+    EXPECT_EQ(runSolveCommand(again.command, none, reread, err, {}), 0) << err.str();
     const auto withoutNames = [](const std::string& report) {
         std::vector<std::string> kept;
         std::istringstream records(report);
@@ -205,7 +207,7 @@ TEST(SolveErrors, NamesTheLineAndGoesOn) {
     std::istringstream in(lines);
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(runSolveCommand(parsed.command, in, out, err, false), 1);
+    EXPECT_EQ(runSolveCommand(parsed.command, in, out, err, {}), 1);
     EXPECT_EQ(out.str().rfind("-:3\n4k3/8/3K4/8/8/8/8/2R5 w - - 0 1\nWhite to move\n1.Rf1! zugzwang\n", 0),
               0u)
         << out.str();
@@ -308,7 +310,7 @@ RunResult runSolve(const std::vector<std::string>& arguments, const std::string&
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    const int status = runSolveCommand(parsed.command, in, out, err, false);
+    const int status = runSolveCommand(parsed.command, in, out, err, {});
     return {status, out.str(), err.str()};
 }
 
@@ -399,7 +401,7 @@ TEST(SolveOutput, StopsWhenTheOutputCannotBeWritten) {
         FullDisk disk;
         std::ostream out(&disk);
         std::ostringstream err;
-        EXPECT_EQ(runSolveCommand(parsed.command, in, out, err, false), 1);
+        EXPECT_EQ(runSolveCommand(parsed.command, in, out, err, {}), 1);
         EXPECT_EQ(err.str(), "dvojtazka-solve: cannot write the output: No space left on device\n");
         EXPECT_EQ(disk.attempts, 1u);
         EXPECT_GT(in.rdbuf()->in_avail(), 0);
@@ -477,11 +479,149 @@ TEST(SolveStandardInput, AnswersEachLineBeforeTheNextArrives) {
         std::ostream out(&output);
         std::ostringstream err;
         ParsedCommand parsed = parseCommandLine({"--json", "--jobs", jobs, "-"});
-        EXPECT_EQ(runSolveCommand(parsed.command, in, out, err, false), 1);
+        EXPECT_EQ(runSolveCommand(parsed.command, in, out, err, {}), 1);
         EXPECT_EQ(dialogue.stalls(), 0);
         const std::string answers = output.str();
         EXPECT_EQ(std::count(answers.begin(), answers.end(), '\n'), 3);
     }
+}
+
+// Names and labels come from outside: a terminal sees their control characters as '?', a file or
+// a pipe sees them spelled out, and neither can be made to start a line that looks like a report's.
+TEST(SolveOutput, KeepsNamesAndLabelsOnTheirLine) {
+    const TempFolder folder;
+    const std::string faked =
+        folder.write("a\nstatus: sound, verdict: mate\n.fen",
+                     "4k3/8/3K4/8/8/8/8/2R5 w - - id \"\x1b[2J\x1b[31mEVIL\x7f\xc2\x9b\";\n");
+    const std::string broken = folder.write("b\x1b[31m\r.fen", "x\n");
+    const struct {
+        Terminals terminals;
+        std::string header;
+        std::string errorLine;
+    } cases[] = {
+        {{},
+         folder.path("a\\x0astatus: sound, verdict: mate\\x0a.fen:1  \\x1b[2J\\x1b[31mEVIL\\x7f\xc2\x9b\n"),
+         folder.path("b\\x1b[31m\\x0d.fen:1: placement: ")},
+        {{true, true},
+         folder.path("a?status: sound, verdict: mate?.fen:1  ?[2J?[31mEVIL??\n"),
+         folder.path("b?[31m?.fen:1: placement: ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.terminals.out);
+        ParsedCommand parsed = parseCommandLine({"--no-diagram", faked, broken});
+        std::istringstream in;
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(runSolveCommand(parsed.command, in, out, err, c.terminals), 1);
+        EXPECT_EQ(out.str().substr(0, c.header.size()), c.header);
+        EXPECT_EQ(err.str().substr(0, c.errorLine.size()), c.errorLine);
+        std::size_t statusLines = 0;
+        for (std::size_t at = 0; (at = out.str().find("\nstatus: ", at)) != std::string::npos; ++at)
+            ++statusLines;
+        EXPECT_EQ(statusLines, 1u) << out.str();
+    }
+
+    // JSON escapes the C0 controls itself; on a terminal DEL and the C1 controls go too.
+    ParsedCommand json = parseCommandLine({"--json", faked});
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runSolveCommand(json.command, in, out, err, {true, true}), 0);
+    EXPECT_NE(out.str().find(R"("label":"\u001b[2J\u001b[31mEVIL??")"), std::string::npos) << out.str();
+    // A position the theme filter leaves out has no line at all.
+    ParsedCommand filtered = parseCommandLine({"--json", "--theme", "zagoruiko", faked});
+    std::ostringstream none;
+    EXPECT_EQ(runSolveCommand(filtered.command, in, none, err, {true, true}), 0);
+    EXPECT_EQ(none.str(), "");
+}
+
+// The export folder is named on standard error as every other name is.
+TEST(SolveOutput, KeepsTheExportFolderOnItsLine) {
+    const TempFolder folder;
+    const std::string notAFolder = folder.write("out\x1b[2J\n", "a file\n");
+    for (const bool terminal : {false, true}) {
+        SCOPED_TRACE(terminal);
+        ParsedCommand parsed = parseCommandLine({"--export", notAFolder, "--fen", "4k3/8/3K4/8/8/8/8/2R5 w"});
+        std::istringstream in;
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(runSolveCommand(parsed.command, in, out, err, {false, terminal}), 1);
+        const std::string shown = folder.path(terminal ? "out?[2J?" : "out\\x1b[2J\\x0a");
+        EXPECT_EQ(err.str().substr(0, shown.size() + 15), shown + ": not exported:") << err.str();
+    }
+}
+
+// Gives its first part at once and the rest after a pause, long enough for a progress line.
+class PausingInput : public std::streambuf {
+public:
+    PausingInput(std::string first, std::string rest) : parts_{std::move(first), std::move(rest)} {}
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        if (next_ == parts_.size()) return traits_type::eof();
+        if (next_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        std::string& part = parts_[next_++];
+        setg(part.data(), part.data(), part.data() + part.size());
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    std::vector<std::string> parts_;
+    std::size_t next_ = 0;
+};
+
+// The lines a terminal shows for `text`: a carriage return goes back to the start of the line,
+// and what follows overwrites it; blanks at the ends of lines cannot be seen.
+std::vector<std::string> screenLines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    std::size_t column = 0;
+    for (const char c : text) {
+        if (c == '\n') {
+            lines.emplace_back();
+            column = 0;
+        } else if (c == '\r') {
+            column = 0;
+        } else {
+            std::string& line = lines.back();
+            if (column < line.size()) {
+                line[column] = c;
+            } else {
+                line += c;
+            }
+            ++column;
+        }
+    }
+    for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+    return lines;
+}
+
+// With both streams on one terminal, the progress line is cleared before every report and shown
+// again below it, never glued onto a report line.
+TEST(SolveOutput, KeepsTheProgressLineApartFromReports) {
+    const std::string line = "4k3/8/3K4/8/8/8/8/2R5 w\n";
+    ParsedCommand parsed = parseCommandLine({"--no-diagram", "--jobs", "1", "-"});
+    ASSERT_EQ(parsed.action, ParsedCommand::Action::Solve);
+
+    std::istringstream plainIn(line + line + line + line);
+    std::ostringstream plainOut;
+    std::ostringstream plainErr;
+    ASSERT_EQ(runSolveCommand(parsed.command, plainIn, plainOut, plainErr, {}), 0);
+
+    PausingInput pausing(line, line + line + line);
+    std::istream in(&pausing);
+    std::ostringstream terminal;
+    ASSERT_EQ(runSolveCommand(parsed.command, in, terminal, terminal, {true, true}), 0);
+    ASSERT_NE(terminal.str().find("positions/s"), std::string::npos) << "no progress line was shown";
+
+    std::vector<std::string> expected = screenLines(plainOut.str());
+    expected.back() = "positions 4, sound 4,";  // the summary, up to its time
+    std::vector<std::string> shown = screenLines(terminal.str());
+    ASSERT_EQ(shown.size(), expected.size() + 1) << terminal.str();
+    EXPECT_EQ(shown.back(), "");
+    shown.pop_back();
+    shown.back() = shown.back().substr(0, expected.back().size());
+    EXPECT_EQ(shown, expected);
 }
 
 }  // namespace

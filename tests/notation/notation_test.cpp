@@ -44,8 +44,9 @@ TEST(Notation, ReadsPieceLetters) {
         const char* text;
         bool good;
     } cases[] = {
-        {"KQRBN", true},  {"KDVSJ", true},  {"KDTLS", true},  {"KQRB", false}, {"KQRBNN", false},
-        {"KQRBK", false}, {"kqrbn", false}, {"KQR1N", false}, {"", false},
+        {"KQRBN", true},   {"KDVSJ", true},  {"KDTLS", true},  {"KQRB", false},
+        {"KQRBNN", false}, {"KQRBK", false}, {"kqrbn", false}, {"KQR1N", false},
+        {"", false},       {"KQRBP", false}, {"PQRBN", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
