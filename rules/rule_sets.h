@@ -32,7 +32,6 @@ std::vector<Move> collectLegalMoves(Problem& problem, int side) {
 }
 
 struct SimpleRules {
-    static constexpr RuleSet set = RuleSet::Simple;
     // Every move touches two squares and the position has no state: nothing to keep.
     struct Undo {};
 
@@ -59,7 +58,6 @@ struct SimpleRules {
 };
 
 struct OrthodoxRules {
-    static constexpr RuleSet set = RuleSet::Orthodox;
     // The castling rights and en-passant square from before the move.
     using Undo = OrthodoxState;
 
@@ -86,7 +84,6 @@ struct OrthodoxRules {
 // Every test by its definition: moves from heap lists, every legality test generating all of the
 // opponent's moves.
 struct LiteralRules {
-    static constexpr RuleSet set = RuleSet::Simple;
     using Undo = SimpleRules::Undo;
 
     template <class Visit>
