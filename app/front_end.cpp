@@ -8,7 +8,7 @@
 #include "app/menu.h"
 #include "app/platform.h"
 #include "app/shown_text.h"
-#include "app/solve.h"
+#include "app/solving_cycle.h"
 #include "model/failure.h"
 #include "model/line_end.h"
 

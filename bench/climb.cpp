@@ -67,7 +67,7 @@ struct Candidate {
 
 std::unique_ptr<Problem> problemOf(const Board& board, int side) {
     auto problem = std::make_unique<Problem>();
-    std::copy(board.begin(), board.end(), problem->board.get());
+    problem->setBoard(board);
     problem->firstSide = side;
     return problem;
 }
@@ -222,7 +222,7 @@ std::optional<Board> loadBoard(const std::string& file, int& side) {
         return std::nullopt;
     }
     Board board;
-    std::copy_n(problem.board.get(), CellCount, board.begin());
+    board = problem.board();
     if (side < 0) side = problem.firstSide;
     return board;
 }

@@ -74,7 +74,7 @@ std::vector<std::unique_ptr<Position>> loadFolder(const fs::path& folder) {
         auto position = std::make_unique<Position>();
         position->name = std::move(file.name);
         position->problem = std::move(file.problem);
-        std::copy_n(position->problem->board.get(), CellCount, position->initialBoard.begin());
+        position->initialBoard = position->problem->board();
         positions.push_back(std::move(position));
     }
     return positions;
@@ -144,8 +144,7 @@ std::string crossCheck(const PositionSet& set, Variant variant, const std::vecto
     const auto other = static_cast<Variant>(1 - variant);
     for (std::size_t i = 0; i < set.size(); ++i) {
         Position& position = *set[i];
-        const int* board = position.problem->board.get();
-        if (!std::equal(position.initialBoard.begin(), position.initialBoard.end(), board)) {
+        if (position.problem->board() != position.initialBoard) {
             return position.name + ": the " + variantNames[variant] + " search changed the board";
         }
         const Outcome& mine = results[i];

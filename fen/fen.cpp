@@ -5,7 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "notation/notation.h"
+#include "input/position_check.h"
+#include "model/square_name.h"
 #include "rules/position_status.h"
 
 namespace {
@@ -265,16 +266,9 @@ std::string readOperations(Cursor& cursor, std::string& label) {
     return {};
 }
 
-// The piece-count rule of position files, on this board.
-std::optional<Failure> checkCounts(const std::array<int, CellCount>& cells) {
-    Problem problem;
-    std::copy(cells.begin(), cells.end(), problem.board.get());
-    return problem.checkPosition();
-}
-
-// The colour whose pieces alone bring the count rule's failure: the board is checked again with
-// the other colour cut down to one king. -1 when neither probe repeats it.
-int colourAtFault(const std::array<int, CellCount>& cells, const Failure& failure) {
+// The colour whose pieces alone bring the count fault: the board is checked again with the other
+// colour cut down to one king. -1 when neither probe repeats it.
+int colourAtFault(const std::array<int, CellCount>& cells, CountFault kind) {
     for (const int colour : {White, Black}) {
         std::array<int, CellCount> probe = cells;
         bool kingKept = false;
@@ -291,45 +285,52 @@ int colourAtFault(const std::array<int, CellCount>& cells, const Failure& failur
                 kingKept = true;
             }
         }
-        const auto again = checkCounts(probe);
-        if (again && again->message == failure.message) return colour;
+        const auto again = pieceCountFault(probe);
+        if (again && again->kind == kind) return colour;
     }
     return -1;
 }
 
-std::string countError(const std::array<int, CellCount>& cells, const Failure& failure) {
-    const int colour = colourAtFault(cells, failure);
+std::string countError(const std::array<int, CellCount>& cells, CountFault kind) {
+    const int colour = colourAtFault(cells, kind);
     const std::string side = colour < 0 ? "one side's" : colourName(colour);
-    const struct {
-        std::string_view message;
-        std::string english;
-    } known[] = {
-        {"Spatne zadana data (prilis mno pescu)", "more than 8 " + side + " pawns"},
-        {"Spatne zadana data (kral muze byt pouze jeden)", "more than one " + side + " king"},
-        {"Spatne zadana data (chybi kral)", "no " + side + " king"},
-        {"Spatne zadana data (prilis mnoho figurek)",
-         "too many " + side + " pieces (pawns and surplus pieces more than 8)"},
-    };
-    for (const auto& entry : known) {
-        if (failure.message == entry.message) return "placement: " + entry.english;
+    switch (kind) {
+        case CountFault::TooManyPawns: return "placement: more than 8 " + side + " pawns";
+        case CountFault::SecondKing: return "placement: more than one " + side + " king";
+        case CountFault::NoKing: return "placement: no " + side + " king";
+        case CountFault::TooManyPieces:
+            return "placement: too many " + side + " pieces (pawns and surplus pieces more than 8)";
     }
-    return "placement: " + failure.message;
+    return {};
+}
+
+std::string backRankPawnError(const Problem& problem) {
+    for (const int row : {0, BoardSize - 1}) {
+        for (int col = 0; col < BoardSize; ++col) {
+            const int code = problem.cell(row, col);
+            if (code != Empty && pieceType(code) == Pawn) {
+                return "placement: pawn on rank " + std::to_string(BoardSize - row);
+            }
+        }
+    }
+    return {};
+}
+
+std::string sideNotToMoveInCheckError(const Problem& problem, int side) {
+    const int waiting = opponent(side);
+    if (!problem.isInCheck(waiting)) return {};
+    return std::string("placement: ") + colourName(waiting) + " is in check with " + colourName(side) +
+           " to move";
 }
 
 // What the program's rules need of a position beyond its syntax.
-std::string checkBoard(const FenPosition& position, PawnRanks pawnRanks) {
+std::string checkBoard(const FenPosition& position, Placement placement) {
     Problem problem;
     placeOn(position, problem);
-    if (pawnRanks == PawnRanks::Chess) {
-        if (auto error = backRankPawnError(problem); !error.empty()) return error;
-    }
-    if (const auto failure = checkCounts(position.cells)) return countError(position.cells, *failure);
-    const int waiting = opponent(position.side);
-    if (problem.isInCheck(waiting)) {
-        return std::string("placement: ") + colourName(waiting) + " is in check with " +
-               colourName(position.side) + " to move";
-    }
-    return {};
+    const bool chess = placement == Placement::Chess;
+    if (auto error = chess ? backRankPawnError(problem) : ""; !error.empty()) return error;
+    if (const auto fault = pieceCountFault(position.cells)) return countError(position.cells, fault->kind);
+    return chess ? sideNotToMoveInCheckError(problem, position.side) : "";
 }
 
 // Castling and en passant as the board allows them: a right needs its king and rook at home, and
@@ -364,19 +365,12 @@ FenResult failed(std::string error) { return FenResult{std::nullopt, std::move(e
 
 }  // namespace
 
-std::string backRankPawnError(const Problem& problem) {
-    for (const int row : {0, BoardSize - 1}) {
-        for (int col = 0; col < BoardSize; ++col) {
-            const int code = problem.cell(row, col);
-            if (code != Empty && pieceType(code) == Pawn) {
-                return "placement: pawn on rank " + std::to_string(BoardSize - row);
-            }
-        }
-    }
-    return {};
+std::string chessPlacementError(const Problem& problem, int side) {
+    if (auto error = backRankPawnError(problem); !error.empty()) return error;
+    return sideNotToMoveInCheckError(problem, side);
 }
 
-FenResult parseFenLine(std::string_view line, PawnRanks pawnRanks) {
+FenResult parseFenLine(std::string_view line, Placement placement) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     Cursor cursor(line);
     FenPosition position;
@@ -394,7 +388,7 @@ FenResult parseFenLine(std::string_view line, PawnRanks pawnRanks) {
     }
     if (auto error = readCounters(cursor, position); !error.empty()) return failed(error);
     if (auto error = readOperations(cursor, position.label); !error.empty()) return failed(error);
-    if (auto error = checkBoard(position, pawnRanks); !error.empty()) return failed(error);
+    if (auto error = checkBoard(position, placement); !error.empty()) return failed(error);
     if (auto error = checkRights(position); !error.empty()) return failed(error);
     return FenResult{std::move(position), {}};
 }
@@ -418,7 +412,7 @@ OrthodoxState orthodoxStateOf(const FenPosition& position) {
 }
 
 void placeOn(const FenPosition& position, Problem& problem) {
-    std::copy(position.cells.begin(), position.cells.end(), problem.board.get());
+    problem.setBoard(position.cells);
     problem.firstSide = position.side;
     problem.uncertain = 0;
     problem.orthodox = orthodoxStateOf(position);

@@ -27,21 +27,22 @@ struct FenResult {
     std::string error;
 };
 
-// Where pawns may stand. Chess has none on rank 1 or 8; the program's own rules, like its position
-// files, play them there too: a pawn on its promotion rank has no move, one on its own first rank
-// steps a square at a time.
-enum class PawnRanks { Chess, Any };
+// What a placement may hold. Chess has no pawn on rank 1 or 8 and never the side not to move in
+// check; the program's own rules, like its position files, play both: a pawn on its promotion rank
+// has no move, one on its own first rank steps a square at a time, and a king left in check is
+// simply played on from.
+enum class Placement { Chess, Program };
 
 // Reads one line: the placement and the side to move, then optionally castling and en passant,
 // then either FEN's two move counters or EPD operations (`id "..."` is kept as the label, every
 // other operation is skipped). A trailing CR or LF is ignored. The position must pass the
-// program's piece-count check, have its pawns where `pawnRanks` allows them, and leave the side
-// not to move out of check; a castling right needs its king and rook at home, and an en-passant
-// square the pawn that has just passed over it.
-FenResult parseFenLine(std::string_view line, PawnRanks pawnRanks = PawnRanks::Chess);
+// program's piece-count check and hold only what `placement` allows; a castling right needs its king and rook
+// at home, and an en-passant square the pawn that has just passed over it.
+FenResult parseFenLine(std::string_view line, Placement placement = Placement::Chess);
 
-// "placement: pawn on rank 8" (or 1) when a pawn stands where chess has none, else empty.
-std::string backRankPawnError(const Problem& problem);
+// What chess refuses of a placement that the program's rules play, `side` to move: "placement: pawn
+// on rank 8" (or 1), or "placement: black is in check with white to move"; empty when nothing.
+std::string chessPlacementError(const Problem& problem, int side);
 
 // Whether the line starts with a valid placement field, as a FEN or EPD line does and a line of
 // a position file never can: a hint for a file read in the wrong format.

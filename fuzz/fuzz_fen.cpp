@@ -71,7 +71,7 @@ bool isPlainText(const std::string& text) {
     return true;
 }
 
-void checkPosition(std::string_view line, const FenPosition& position, PawnRanks pawnRanks) {
+void checkPosition(std::string_view line, const FenPosition& position, Placement placement) {
     const auto modelled = modelPlacement(line);
     FUZZ_REQUIRE(modelled.has_value(), "accepted a placement the model rejects");
     FUZZ_REQUIRE(*modelled == position.cells, "the board differs from the placement field");
@@ -105,16 +105,17 @@ void checkPosition(std::string_view line, const FenPosition& position, PawnRanks
     FUZZ_REQUIRE(problem.firstSide == position.side, "placeOn lost the side");
     const auto failure = problem.checkPosition();
     FUZZ_REQUIRE(!failure, failure->message);
-    for (int col = 0; col < BoardSize && pawnRanks == PawnRanks::Chess; ++col) {
+    for (int col = 0; col < BoardSize && placement == Placement::Chess; ++col) {
         for (const int row : {0, BoardSize - 1}) {
             const int code = problem.cell(row, col);
             FUZZ_REQUIRE(code == Empty || pieceType(code) != Pawn, "pawn on rank " + std::to_string(8 - row));
         }
     }
-    FUZZ_REQUIRE(!literalIsInCheck(problem, opponent(position.side)), "the side not to move is in check");
+    FUZZ_REQUIRE(placement == Placement::Program || !literalIsInCheck(problem, opponent(position.side)),
+                 "the side not to move is in check");
 
     const std::string fen = toFen(problem, position.side);
-    const FenResult again = parseFenLine(fen, pawnRanks);
+    const FenResult again = parseFenLine(fen, placement);
     FUZZ_REQUIRE(again.position.has_value(), fen + ": " + again.error);
     FUZZ_REQUIRE(again.position->cells == position.cells, "toFen changed the board: " + fen);
     FUZZ_REQUIRE(again.position->side == position.side, "toFen changed the side: " + fen);
@@ -126,14 +127,21 @@ void checkPosition(std::string_view line, const FenPosition& position, PawnRanks
     FUZZ_REQUIRE(toFen(problem, position.side) == fen, "toFen is not stable");
 }
 
+// What chess refuses and the program's own rules play: a pawn on rank 1 or 8, the side not to move
+// in check.
+bool refusedByChessAlone(const std::string& error) {
+    return error.rfind("placement: pawn on rank ", 0) == 0 ||
+           error.find(" is in check with ") != std::string::npos;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view line(reinterpret_cast<const char*>(data), size);
     const FenResult strict = parseFenLine(line);
-    const FenResult lenient = parseFenLine(line, PawnRanks::Any);
-    for (const auto& [result, pawnRanks] :
-         {std::pair{&strict, PawnRanks::Chess}, std::pair{&lenient, PawnRanks::Any}}) {
+    const FenResult lenient = parseFenLine(line, Placement::Program);
+    for (const auto& [result, placement] :
+         {std::pair{&strict, Placement::Chess}, std::pair{&lenient, Placement::Program}}) {
         if (!result->position) {
             FUZZ_REQUIRE(namesAField(result->error), "no field named: " + result->error);
             // A message is for people: short and printable, whatever the line held.
@@ -142,16 +150,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         FUZZ_REQUIRE(result->error.empty(), result->error);
-        checkPosition(line, *result->position, pawnRanks);
+        checkPosition(line, *result->position, placement);
     }
     if (strict.position) {
         FUZZ_REQUIRE(lenient.position && lenient.position->cells == strict.position->cells,
                      "the lenient reading lost a position: " + lenient.error);
     } else if (lenient.position) {
-        FUZZ_REQUIRE(strict.error.rfind("placement: pawn on rank ", 0) == 0,
-                     "refused for more than a pawn's rank: " + strict.error);
+        FUZZ_REQUIRE(refusedByChessAlone(strict.error),
+                     "refused for more than chess's placement: " + strict.error);
     } else {
-        FUZZ_REQUIRE(lenient.error == strict.error || strict.error.rfind("placement: pawn on rank ", 0) == 0,
+        FUZZ_REQUIRE(lenient.error == strict.error || refusedByChessAlone(strict.error),
                      "two reasons: " + strict.error + " / " + lenient.error);
     }
     return 0;

@@ -221,7 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(problem.firstSide == White || problem.firstSide == Black, std::to_string(problem.firstSide));
     FUZZ_REQUIRE(problem.firstSide == expected.firstSide, "side differs");
     for (int index = 0; index < CellCount; ++index) {
-        const int code = problem.board[static_cast<std::size_t>(index)];
+        const int code = problem.at(index);
         FUZZ_REQUIRE(code >= -1 && code <= 11,
                      "cell " + std::to_string(index) + " holds " + std::to_string(code));
         FUZZ_REQUIRE(code == expected.cells[index], "cell " + std::to_string(index) + " differs");

@@ -29,28 +29,17 @@ void placeBoard(Problem& problem, const std::uint8_t* data, std::size_t size) {
     const int whiteKing = data[1] % CellCount;
     int blackKing = data[2] % CellCount;
     if (blackKing == whiteKing) blackKing = (blackKing + 1) % CellCount;
-    problem.board[static_cast<std::size_t>(whiteKing)] = kingCode(White);
-    problem.board[static_cast<std::size_t>(blackKing)] = kingCode(Black);
+    problem.put(whiteKing, kingCode(White));
+    problem.put(blackKing, kingCode(Black));
     const std::size_t pairs = std::min((size - 3) / 2, MaxOtherPieces);
     for (std::size_t i = 0; i < pairs; ++i) {
-        const auto square = static_cast<std::size_t>(data[3 + 2 * i] % CellCount);
+        const int square = data[3 + 2 * i] % CellCount;
         const int code = data[4 + 2 * i] % kingCode(White);
-        if (problem.board[square] == Empty) problem.board[square] = code;
+        if (problem.at(square) == Empty) problem.put(square, code);
     }
 }
 
-std::array<int, CellCount> snapshot(const Problem& problem) {
-    std::array<int, CellCount> cells{};
-    std::copy_n(problem.board.get(), CellCount, cells.begin());
-    return cells;
-}
-
-bool sameMoves(const std::vector<Move>& a, const std::vector<Move>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Move& x, const Move& y) {
-        return x.fromRow == y.fromRow && x.fromCol == y.fromCol && x.toRow == y.toRow && x.toCol == y.toCol &&
-               x.placed == y.placed;
-    });
-}
+std::array<int, CellCount> snapshot(const Problem& problem) { return problem.board(); }
 
 std::string answerText(bool mates, unsigned char uncertain) {
     return std::string(mates ? "true" : "false") + (uncertain != 0 ? ", uncertain" : ", certain");
@@ -85,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::vector<Move> mates = mateInOneMoves(problem, colour);
         const std::vector<Move> literalMates = literalMateInOneMoves(problem, colour);
         FUZZ_REQUIRE(
-            sameMoves(mates, literalMates) && hasMateInOne(problem, colour) == !mates.empty(),
+            mates == literalMates && hasMateInOne(problem, colour) == !mates.empty(),
             "mate in one of " + std::to_string(colour) + " differs on\n" + toPositionFile(problem, side, {}));
         FUZZ_REQUIRE(snapshot(problem) == before, "mate in one changed the board");
     }

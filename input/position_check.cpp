@@ -1,4 +1,4 @@
-#include "model/problem.h"
+#include "input/position_check.h"
 
 namespace {
 
@@ -9,32 +9,47 @@ constexpr int SurplusThreshold = 2;
 
 }  // namespace
 
-std::optional<Failure> Problem::checkPosition() const {
+std::optional<PieceCountFault> pieceCountFault(const std::array<int, CellCount>& cells) {
     int counters[King + 1][2] = {};
     counters[Queen][White] = counters[Queen][Black] = 1;
     int surplus[2] = {};
-    for (int index = 0; index < CellCount; ++index) {
-        const int code = board[index];
+    for (const int code : cells) {
         if (code == Empty) continue;
         assert(code >= 0 && code <= kingCode(Black));
         const int type = pieceType(code);
         const int colour = pieceColour(code);
         const int count = ++counters[type][colour];
         if (type == Pawn) {
-            if (count > MaxPawns) return Failure{"Spatne zadana data (prilis mno pescu)", FailureStatus};
+            if (count > MaxPawns) return PieceCountFault{CountFault::TooManyPawns, colour};
         } else if (type == King) {
-            if (count > 1) return Failure{"Spatne zadana data (kral muze byt pouze jeden)", FailureStatus};
+            if (count > 1) return PieceCountFault{CountFault::SecondKing, colour};
         } else if (count > SurplusThreshold) {
             ++surplus[colour];
         }
     }
     for (const int colour : {White, Black}) {
-        if (counters[King][colour] < 1) return Failure{"Spatne zadana data (chybi kral)", FailureStatus};
+        if (counters[King][colour] < 1) return PieceCountFault{CountFault::NoKing, colour};
         if (surplus[colour] + counters[Pawn][colour] > MaxPawns) {
-            return Failure{"Spatne zadana data (prilis mnoho figurek)", FailureStatus};
+            return PieceCountFault{CountFault::TooManyPieces, colour};
         }
     }
     return std::nullopt;
+}
+
+std::string_view czechWords(CountFault kind) {
+    switch (kind) {
+        case CountFault::TooManyPawns: return "Spatne zadana data (prilis mno pescu)";
+        case CountFault::SecondKing: return "Spatne zadana data (kral muze byt pouze jeden)";
+        case CountFault::NoKing: return "Spatne zadana data (chybi kral)";
+        case CountFault::TooManyPieces: return "Spatne zadana data (prilis mnoho figurek)";
+    }
+    return {};
+}
+
+std::optional<Failure> Problem::checkPosition() const {
+    const auto fault = pieceCountFault(board());
+    if (!fault) return std::nullopt;
+    return Failure{std::string(czechWords(fault->kind)), FailureStatus};
 }
 
 std::optional<Failure> Problem::prepare(const std::string& fileName, std::ostream& echo) {

@@ -110,7 +110,8 @@ std::optional<Failure> Problem::loadPosition(std::istream& in, std::ostream& ech
             // The board has eight rows: a ninth is as wrong as a malformed one.
             const auto codes = rowCount < BoardSize ? parseRow(run.chars) : std::nullopt;
             if (!codes) return syntaxError(lineCount);
-            std::copy(codes->begin(), codes->end(), &cell(rowCount, 0));
+            for (int col = 0; col < BoardSize; ++col)
+                setCell(rowCount, col, (*codes)[static_cast<std::size_t>(col)]);
             ++rowCount;
         }
     }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cassert>
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "model/failure.h"
+#include "model/square_set.h"
 
 // Colours. The opponent of a colour is always computed as colour ^ 1.
 constexpr int White = 0;
@@ -41,6 +44,11 @@ constexpr int pawnStep(int colour) { return colour == White ? -1 : 1; }
 constexpr int pawnStartRow(int colour) { return colour == White ? 6 : 1; }
 constexpr int promotionRow(int colour) { return colour == White ? 0 : 7; }
 
+// What a move does beyond taking its piece from one square to another, as the generator that made
+// it says: castling also moves the rook, an en-passant capture takes the pawn beside the target.
+// The program's own rules make neither. A promotion is told by `placed` differing from `moved`.
+enum class MoveKind { Normal, Castle, EnPassant };
+
 struct Move {
     int fromRow;
     int fromCol;
@@ -49,18 +57,9 @@ struct Move {
     int captured;  // the code on the target square before the move, -1 when it was empty
     int moved;     // the code on the origin square before the move
     int placed;    // the code the move leaves on the target square: moved, or a promoted piece
+    MoveKind kind = MoveKind::Normal;
+    bool operator==(const Move&) const = default;
 };
-
-// What a move does beyond taking its piece from one square to another. The kind follows from
-// the move itself: only castling moves a king two files, and only an en-passant capture takes a
-// pawn diagonally onto an empty square. The program's own rules make neither.
-enum class MoveKind { Normal, Castle, EnPassant };
-constexpr MoveKind moveKind(const Move& move) {
-    const int files = move.toCol - move.fromCol;
-    if (pieceType(move.moved) == King && (files == 2 || files == -2)) return MoveKind::Castle;
-    if (pieceType(move.moved) == Pawn && files != 0 && move.captured == Empty) return MoveKind::EnPassant;
-    return MoveKind::Normal;
-}
 
 // Castling rights, one bit each.
 constexpr unsigned WhiteKingside = 1;
@@ -85,7 +84,7 @@ struct Direction {
 // The row order of this table is part of the move order, and verdicts can depend on it: never
 // sort it. 0-3 orthogonal steps, 4-7 diagonal steps, 8-15 knight jumps.
 // clang-format off
-inline constexpr std::array<Direction, 16> moveData = {{
+inline constexpr std::array<Direction, 16> directions = {{
     {0, +1}, {0, -1}, {+1, 0}, {-1, 0},
     {+1, +1}, {+1, -1}, {-1, +1}, {-1, -1},
     {-2, +1}, {-1, +2}, {+1, +2}, {+2, +1}, {-2, -1}, {-1, -2}, {+1, -2}, {+2, -1},
@@ -95,14 +94,14 @@ inline constexpr std::array<Direction, 16> moveData = {{
 class MoveList;
 enum PositionStatus : int;
 
-// One chess position while it is read, checked and solved.
+// One chess position while it is read, checked and solved: the cells, and beside them a square
+// set per piece code and per colour, so that attacks are a few set operations. Every change of a
+// cell goes through makeMove/unmakeMove or put/remove, which keep both in step. A plain value:
+// a copy is a position of its own.
 class Problem {
 public:
-    // An allocated, empty board.
-    Problem();
-    ~Problem();
-    Problem(const Problem&) = delete;
-    Problem& operator=(const Problem&) = delete;
+    // An empty board.
+    Problem() { board_.fill(Empty); }
 
     // Reads a position file, echoing its comments to `echo`.
     std::optional<Failure> loadPosition(const std::string& fileName, std::ostream& echo);
@@ -115,17 +114,77 @@ public:
 
     // Refreshes move.captured and move.moved from the board, then plays the move.
     void makeMove(Move& move) {
-        int& from = cell(move.fromRow, move.fromCol);
-        int& to = cell(move.toRow, move.toCol);
+        assert(onBoard(move.fromRow, move.fromCol) && onBoard(move.toRow, move.toCol));
+        int& from = board_[static_cast<std::size_t>(cellIndex(move.fromRow, move.fromCol))];
+        int& to = board_[static_cast<std::size_t>(cellIndex(move.toRow, move.toCol))];
         move.captured = to;
         move.moved = from;
         to = move.placed;
         from = Empty;
+        makeMoveInSets(move);
     }
     // Must get the move made last. Restoring two squares is enough: no move touches a third.
     void unmakeMove(const Move& move) {
-        cell(move.fromRow, move.fromCol) = move.moved;
-        cell(move.toRow, move.toCol) = move.captured;
+        board_[static_cast<std::size_t>(cellIndex(move.fromRow, move.fromCol))] = move.moved;
+        board_[static_cast<std::size_t>(cellIndex(move.toRow, move.toCol))] = move.captured;
+        unmakeMoveInSets(move);
+    }
+
+    // makeMove and unmakeMove for the square sets alone, the cells left as they are: for a test
+    // that reads nothing but the sets between the two, as the mate-in-one test does for each
+    // checking move. `move` must hold the board's codes.
+    void makeMoveInSets(const Move& move) {
+        const SquareSet fromBit = squareBit(cellIndex(move.fromRow, move.fromCol));
+        const SquareSet toBit = squareBit(cellIndex(move.toRow, move.toCol));
+        const auto colour = static_cast<std::size_t>(pieceColour(move.moved));
+        pieces_[static_cast<std::size_t>(move.moved)] ^= fromBit;
+        if (move.captured != Empty) {
+            pieces_[static_cast<std::size_t>(move.captured)] ^= toBit;
+            colours_[colour ^ 1] ^= toBit;
+        }
+        pieces_[static_cast<std::size_t>(move.placed)] |= toBit;
+        colours_[colour] ^= fromBit | toBit;
+    }
+    void unmakeMoveInSets(const Move& move) {
+        const SquareSet fromBit = squareBit(cellIndex(move.fromRow, move.fromCol));
+        const SquareSet toBit = squareBit(cellIndex(move.toRow, move.toCol));
+        const auto colour = static_cast<std::size_t>(pieceColour(move.moved));
+        pieces_[static_cast<std::size_t>(move.placed)] ^= toBit;
+        if (move.captured != Empty) {
+            pieces_[static_cast<std::size_t>(move.captured)] |= toBit;
+            colours_[colour ^ 1] |= toBit;
+        }
+        pieces_[static_cast<std::size_t>(move.moved)] |= fromBit;
+        colours_[colour] ^= fromBit | toBit;
+    }
+
+    // Puts `code` onto the empty square `index`, and takes the piece off an occupied one: what a
+    // move does beyond its two squares (the castling rook, the pawn taken en passant) and how a
+    // board is set up.
+    void put(int index, int code) {
+        assert(index >= 0 && index < CellCount && code != Empty && at(index) == Empty);
+        board_[static_cast<std::size_t>(index)] = code;
+        pieces_[static_cast<std::size_t>(code)] |= squareBit(index);
+        colours_[static_cast<std::size_t>(pieceColour(code))] |= squareBit(index);
+    }
+    void remove(int index) {
+        const int code = at(index);
+        assert(code != Empty);
+        board_[static_cast<std::size_t>(index)] = Empty;
+        pieces_[static_cast<std::size_t>(code)] &= ~squareBit(index);
+        colours_[static_cast<std::size_t>(pieceColour(code))] &= ~squareBit(index);
+    }
+    // Whatever stands on the square is replaced by `code`, which may be Empty.
+    void setCell(int row, int col, int code) {
+        const int index = cellIndex(row, col);
+        if (cell(row, col) != Empty) remove(index);
+        if (code != Empty) put(index, code);
+    }
+    // Every cell at once, row 0 first.
+    void setBoard(const std::array<int, CellCount>& cells) {
+        for (int index = 0; index < CellCount; ++index) {
+            setCell(index / BoardSize, index % BoardSize, cells[static_cast<std::size_t>(index)]);
+        }
     }
 
     // Every pseudo-legal move of `side`; the list serves them in reverse order of generation.
@@ -138,15 +197,30 @@ public:
 
     int cell(int row, int col) const {
         assert(onBoard(row, col));
-        return board[cellIndex(row, col)];
+        return board_[static_cast<std::size_t>(cellIndex(row, col))];
     }
-    int& cell(int row, int col) {
-        assert(onBoard(row, col));
-        return board[cellIndex(row, col)];
+    int at(int index) const {
+        assert(index >= 0 && index < CellCount);
+        return board_[static_cast<std::size_t>(index)];
+    }
+    const std::array<int, CellCount>& board() const { return board_; }
+
+    SquareSet piecesOf(int code) const { return pieces_[static_cast<std::size_t>(code)]; }
+    SquareSet piecesOf(int type, int colour) const { return piecesOf(pieceCode(type, colour)); }
+    SquareSet colourSet(int colour) const { return colours_[static_cast<std::size_t>(colour)]; }
+    SquareSet occupied() const { return colours_[White] | colours_[Black]; }
+    // The square of the king of `side`, the lowest when it has several, -1 when it has none.
+    int kingSquare(int side) const {
+        const SquareSet kings = piecesOf(King, side);
+        return kings == 0 ? -1 : std::countr_zero(kings);
     }
 
     int firstSide = -1;
     unsigned char uncertain = 0;
     OrthodoxState orthodox;
-    std::unique_ptr<int[]> board;
+
+private:
+    std::array<int, CellCount> board_;
+    std::array<SquareSet, pieceCode(King, Black) + 1> pieces_{};  // by piece code
+    std::array<SquareSet, 2> colours_{};
 };

@@ -1,36 +1,27 @@
 #include "notation/notation.h"
 
-#include "rules/orthodox.h"
-#include "rules/position_status.h"
-#include "rules/tracked_board.h"
+#include "rules/legality.h"
+#include "rules/rule_sets.h"
 
 namespace {
 
 // "#" when the move mates, "+" when it gives check, nothing otherwise.
-std::string_view checkMark(Problem& problem, const Move& played, RuleSet rules) {
+template <class Rules>
+std::string_view checkMark(Problem& problem, const Move& played) {
     Move move = played;
     const int defender = opponent(pieceColour(problem.cell(move.fromRow, move.fromCol)));
-    if (rules == RuleSet::Orthodox) {
-        const OrthodoxState before = orthodox::play(problem, move);
-        std::string_view mark;
-        if (problem.isInCheck(defender)) mark = orthodox::hasLegalMove(problem, defender) ? "+" : "#";
-        orthodox::undo(problem, move, before);
-        return mark;
-    }
-    problem.makeMove(move);
+    const typename Rules::Undo before = Rules::play(problem, move);
     std::string_view mark;
-    if (problem.isInCheck(defender)) mark = problem.positionStatus(defender) == Checkmate ? "#" : "+";
-    problem.unmakeMove(move);
+    if (Rules::isInCheck(problem, defender)) mark = Rules::hasLegalMove(problem, defender) ? "+" : "#";
+    Rules::undo(problem, move, before);
     return mark;
 }
 
 bool isPromotion(const Move& move) { return pieceType(move.placed) != pieceType(move.moved); }
 
-char fileName(int col) { return static_cast<char>('a' + col); }
-char rankName(int row) { return static_cast<char>('8' - row); }
-
 // The from square's file, rank or both, as far as needed to tell this move from the other legal
 // moves of the same kind of piece to the same square.
+template <class Rules>
 std::string disambiguation(Problem& problem, const Move& move, int moved) {
     bool rival = false;
     bool sameFile = false;
@@ -39,7 +30,7 @@ std::string disambiguation(Problem& problem, const Move& move, int moved) {
         return other.toRow == move.toRow && other.toCol == move.toCol && other.moved == moved &&
                (other.fromRow != move.fromRow || other.fromCol != move.fromCol);
     };
-    forEachLegalMove(problem, pieceColour(moved), [&](const Move& other) {
+    Rules::forEachLegalMove(problem, pieceColour(moved), [&](const Move& other) {
         if (!isRival(other)) return false;
         rival = true;
         sameFile = sameFile || other.fromCol == move.fromCol;
@@ -47,8 +38,8 @@ std::string disambiguation(Problem& problem, const Move& move, int moved) {
         return false;
     });
     if (!rival) return {};
-    if (!sameFile) return std::string(1, fileName(move.fromCol));
-    if (!sameRank) return std::string(1, rankName(move.fromRow));
+    if (!sameFile) return std::string(1, fileLetter(move.fromCol));
+    if (!sameRank) return std::string(1, rankDigit(move.fromRow));
     return squareName(move.fromRow, move.fromCol);
 }
 
@@ -79,8 +70,6 @@ std::optional<PieceLetters> parsePieceLetters(std::string_view text) {
     return result;
 }
 
-std::string squareName(int row, int col) { return {fileName(col), rankName(row)}; }
-
 std::string coordinateMove(const Move& move) {
     std::string text = squareName(move.fromRow, move.fromCol) + squareName(move.toRow, move.toCol);
     if (isPromotion(move)) text += "prnbqk"[pieceType(move.placed)];
@@ -94,36 +83,41 @@ std::optional<Move> findCoordinateMove(Problem& problem, int side, std::string_v
         found = move;
         return true;
     };
-    if (rules == RuleSet::Orthodox) {
-        orthodox::forEachLegalMove(problem, side, match);
-    } else {
-        forEachLegalMove(problem, side, match);
-    }
+    withRules(rules, [&](auto played) { decltype(played)::forEachLegalMove(problem, side, match); });
     return found;
 }
 
-std::string shortAlgebraic(Problem& problem, const Move& move, const PieceLetters& letters, RuleSet rules) {
+namespace {
+
+template <class Rules>
+std::string algebraic(Problem& problem, const Move& move, const PieceLetters& letters) {
     const int moved = problem.cell(move.fromRow, move.fromCol);
     Move onBoard = move;
     onBoard.moved = moved;
     onBoard.captured = problem.cell(move.toRow, move.toCol);
-    const MoveKind kind = moveKind(onBoard);
+    const MoveKind kind = move.kind;
     const bool capture = onBoard.captured != Empty || kind == MoveKind::EnPassant;
     const std::string target = squareName(move.toRow, move.toCol);
     std::string text;
     if (kind == MoveKind::Castle) {
         text = move.toCol > move.fromCol ? "0-0" : "0-0-0";
     } else if (pieceType(moved) == Pawn) {
-        if (capture) text += std::string(1, fileName(move.fromCol)) + 'x';
+        if (capture) text += std::string(1, fileLetter(move.fromCol)) + 'x';
         text += target;
         if (pieceType(move.placed) != Pawn) text += std::string("=") + letters.of(pieceType(move.placed));
         if (kind == MoveKind::EnPassant) text += " e.p.";
     } else {
         text += letters.of(pieceType(moved));
-        text += disambiguation(problem, move, moved);
+        text += disambiguation<Rules>(problem, move, moved);
         if (capture) text += 'x';
         text += target;
     }
-    text += checkMark(problem, move, rules);
+    text += checkMark<Rules>(problem, move);
     return text;
+}
+
+}  // namespace
+
+std::string shortAlgebraic(Problem& problem, const Move& move, const PieceLetters& letters, RuleSet rules) {
+    return withRules(rules, [&](auto played) { return algebraic<decltype(played)>(problem, move, letters); });
 }

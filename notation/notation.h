@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/problem.h"
+#include "model/square_name.h"
 #include "rules/rule_set.h"
 
 // The letters that name king, queen, rook, bishop and knight in short algebraic notation.
@@ -18,9 +19,6 @@ struct PieceLetters {
 // English KQRBN by default; "KDVSJ" gives Czech, "KDTLS" German. Five distinct upper-case ASCII
 // letters other than P, or nothing.
 std::optional<PieceLetters> parsePieceLetters(std::string_view text);
-
-// "e4" for row 4, column 4: file 'a' + col, rank '8' - row.
-std::string squareName(int row, int col);
 
 // From square and to square, a promotion with its lower-case English letter: "c1f1", "e7e8q".
 std::string coordinateMove(const Move& move);

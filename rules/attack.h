@@ -1,5 +1,8 @@
 #pragma once
 
+// Attacks on the position's square sets: the tables of lines, jumps and steps, a slider's reach
+// along a line, and the one attack test every rule set uses (attackersOf, isAttackedBy,
+// kingAttacked).
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -7,16 +10,10 @@
 
 #include "model/problem.h"
 
-// A set of squares, bit cellIndex(row, col) for each.
-using SquareSet = std::uint64_t;
-constexpr SquareSet squareBit(int index) { return SquareSet{1} << index; }
-
-// For each square, the squares from which a piece could reach it in one move of any kind: those
-// on its row, column and diagonals, and a knight's jump away. Only a move that starts or ends on
-// such a square of a king can change whether that king is attacked.
+// For each square, the squares on its row, column and diagonals: only a move of a king, or one
+// that starts on such a square of its king, can expose that king to a slider.
 struct ReachTables {
-    std::array<SquareSet, CellCount> lines{};  // row, column and diagonals
-    std::array<SquareSet, CellCount> lineOrJump{};
+    std::array<SquareSet, CellCount> lines{};
     // The squares a slider passes from each square along each of the eight line directions.
     std::array<std::array<SquareSet, 8>, CellCount> rays{};
 };
@@ -24,81 +21,22 @@ struct ReachTables {
 constexpr ReachTables makeReachTables() {
     ReachTables tables;
     for (int from = 0; from < CellCount; ++from) {
-        const int row = from / BoardSize;
-        const int col = from % BoardSize;
-        SquareSet lines = 0;
-        SquareSet jumps = 0;
-        for (std::size_t k = 0; k < moveData.size(); ++k) {
-            const bool jump = k >= 8;
-            int r = row + moveData[k].row;
-            int c = col + moveData[k].col;
-            while (onBoard(r, c)) {
-                (jump ? jumps : lines) |= squareBit(cellIndex(r, c));
-                if (jump) break;
-                tables.rays[static_cast<std::size_t>(from)][k] |= squareBit(cellIndex(r, c));
-                r += moveData[k].row;
-                c += moveData[k].col;
+        const auto f = static_cast<std::size_t>(from);
+        for (std::size_t k = 0; k < 8; ++k) {
+            for (int r = from / BoardSize + directions[k].row, c = from % BoardSize + directions[k].col;
+                 onBoard(r, c); r += directions[k].row, c += directions[k].col) {
+                tables.rays[f][k] |= squareBit(cellIndex(r, c));
             }
+            tables.lines[f] |= tables.rays[f][k];
         }
-        tables.lines[static_cast<std::size_t>(from)] = lines;
-        tables.lineOrJump[static_cast<std::size_t>(from)] = lines | jumps;
     }
     return tables;
 }
 
 inline constexpr ReachTables reachTables = makeReachTables();
 
-// The squares around each square, listed once so that walking them needs no edge tests.
-struct SquareNeighbours {
-    std::array<std::array<std::int8_t, 8>, CellCount> jumps{};  // a knight's jump away
-    std::array<std::int8_t, CellCount> jumpCount{};
-    std::array<std::array<std::int8_t, 8>, CellCount> steps{};  // next to it
-    std::array<std::int8_t, CellCount> stepCount{};
-    // How many squares lie beyond each square in each line direction before the edge.
-    std::array<std::array<std::int8_t, 8>, CellCount> rayLength{};
-};
-
+// How far the index moves for one step in a direction of the table.
 constexpr int indexStep(const Direction& direction) { return direction.row * BoardSize + direction.col; }
-
-constexpr SquareNeighbours makeSquareNeighbours() {
-    SquareNeighbours neighbours;
-    for (int from = 0; from < CellCount; ++from) {
-        const auto f = static_cast<std::size_t>(from);
-        const int row = from / BoardSize;
-        const int col = from % BoardSize;
-        for (std::size_t k = 0; k < moveData.size(); ++k) {
-            int r = row + moveData[k].row;
-            int c = col + moveData[k].col;
-            if (!onBoard(r, c)) continue;
-            const auto to = static_cast<std::int8_t>(cellIndex(r, c));
-            if (k >= 8) {
-                neighbours.jumps[f][static_cast<std::size_t>(neighbours.jumpCount[f]++)] = to;
-                continue;
-            }
-            neighbours.steps[f][static_cast<std::size_t>(neighbours.stepCount[f]++)] = to;
-            while (onBoard(r, c)) {
-                ++neighbours.rayLength[f][k];
-                r += moveData[k].row;
-                c += moveData[k].col;
-            }
-        }
-    }
-    return neighbours;
-}
-
-inline constexpr SquareNeighbours squareNeighbours = makeSquareNeighbours();
-
-// The first occupied square from `index` along line direction k (0-7 of the direction table),
-// or -1 when the line reaches the edge first.
-inline int firstOnLine(const int* board, int index, std::size_t k) {
-    const int step = indexStep(moveData[k]);
-    int square = index;
-    for (std::int8_t n = squareNeighbours.rayLength[static_cast<std::size_t>(index)][k]; n > 0; --n) {
-        square += step;
-        if (board[square] != Empty) return square;
-    }
-    return -1;
-}
 
 // Whether `code` is a piece of colour `colour` that moves along line direction k: orthogonal
 // lines are a rook's, diagonal ones a bishop's, and a queen walks both.
@@ -106,36 +44,7 @@ constexpr bool isLineMover(int code, std::size_t k, int colour) {
     return code == pieceCode(k < 4 ? Rook : Bishop, colour) || code == pieceCode(Queen, colour);
 }
 
-// Whether a piece of colour `by` could move onto the square `index`, were an enemy piece
-// standing there: the same answer as searching the generated moves of `by` for that target,
-// found by looking outward from the square instead. Pawns count only through their captures,
-// and a pawn on its own promotion row, which has no moves, attacks nothing.
-inline bool isAttacked(const int* board, int index, int by) {
-    const auto at = static_cast<std::size_t>(index);
-    const int row = index / BoardSize;
-    const int col = index % BoardSize;
-    const int pawnRow = row - pawnStep(by);
-    const int pawn = pieceCode(Pawn, by);
-    if (pawnRow >= 0 && pawnRow < BoardSize) {
-        if (col > 0 && board[cellIndex(pawnRow, col - 1)] == pawn) return true;
-        if (col < BoardSize - 1 && board[cellIndex(pawnRow, col + 1)] == pawn) return true;
-    }
-    for (std::int8_t j = 0; j < squareNeighbours.jumpCount[at]; ++j) {
-        if (board[squareNeighbours.jumps[at][static_cast<std::size_t>(j)]] == pieceCode(Knight, by))
-            return true;
-    }
-    for (std::int8_t j = 0; j < squareNeighbours.stepCount[at]; ++j) {
-        if (board[squareNeighbours.steps[at][static_cast<std::size_t>(j)]] == pieceCode(King, by))
-            return true;
-    }
-    for (std::size_t k = 0; k < 8; ++k) {
-        const int square = firstOnLine(board, index, k);
-        if (square >= 0 && isLineMover(board[square], k, by)) return true;
-    }
-    return false;
-}
-
-// Attack sets as square sets, for the tracked board, which keeps one set per piece code.
+// Attack sets as square sets, for the position, which keeps one set per piece code.
 struct StepMasks {
     std::array<SquareSet, CellCount> knight{};  // a knight's jump away
     std::array<SquareSet, CellCount> king{};    // next to it
@@ -155,9 +64,9 @@ constexpr StepMasks makeStepMasks() {
         const auto f = static_cast<std::size_t>(from);
         const int row = from / BoardSize;
         const int col = from % BoardSize;
-        for (std::size_t k = 0; k < moveData.size(); ++k) {
-            const int r = row + moveData[k].row;
-            const int c = col + moveData[k].col;
+        for (std::size_t k = 0; k < directions.size(); ++k) {
+            const int r = row + directions[k].row;
+            const int c = col + directions[k].col;
             if (onBoard(r, c)) (k < 8 ? masks.king : masks.knight)[f] |= squareBit(cellIndex(r, c));
         }
         for (const int colour : {White, Black}) {
@@ -170,8 +79,8 @@ constexpr StepMasks makeStepMasks() {
         for (std::size_t k = 0; k < 8; ++k) {
             (k < 4 ? masks.orthogonal : masks.diagonal)[f] |= reachTables.rays[f][k];
             SquareSet passed = 0;
-            for (int r = row + moveData[k].row, c = col + moveData[k].col; onBoard(r, c);
-                 r += moveData[k].row, c += moveData[k].col) {
+            for (int r = row + directions[k].row, c = col + directions[k].col; onBoard(r, c);
+                 r += directions[k].row, c += directions[k].col) {
                 masks.between[f][static_cast<std::size_t>(cellIndex(r, c))] = passed;
                 passed |= squareBit(cellIndex(r, c));
             }
@@ -184,7 +93,7 @@ inline constexpr StepMasks stepMasks = makeStepMasks();
 
 // Whether line direction k (0-7) runs towards higher square indices, so that the nearest square
 // of a set on its ray is the lowest one.
-constexpr bool runsUp(std::size_t k) { return indexStep(moveData[k]) > 0; }
+constexpr bool runsUp(std::size_t k) { return indexStep(directions[k]) > 0; }
 
 // The squares a slider on `index` reaches along line direction k: up to and including the
 // first occupied one.
@@ -205,4 +114,60 @@ inline SquareSet orthogonalAttacks(int index, SquareSet occupied) {
 inline SquareSet diagonalAttacks(int index, SquareSet occupied) {
     return rayAttacks(index, 4, occupied) | rayAttacks(index, 5, occupied) | rayAttacks(index, 6, occupied) |
            rayAttacks(index, 7, occupied);
+}
+
+// Of the given rooks, bishops and queens, those that reach `index` along a line, walking only the
+// lines on which one of them stands.
+inline SquareSet slidersReaching(int index, SquareSet rooks, SquareSet bishops, SquareSet queens,
+                                 SquareSet occupied) {
+    const SquareSet sliders[2] = {rooks | queens, bishops | queens};
+    const auto& rays = reachTables.rays[static_cast<std::size_t>(index)];
+    SquareSet reaching = 0;
+    for (std::size_t k = 0; k < 8; ++k) {
+        const SquareSet movers = rays[k] & sliders[k / 4];
+        if (movers != 0) reaching |= rayAttacks(index, k, occupied) & movers;
+    }
+    return reaching;
+}
+
+// The pieces of colour `by` that could move onto `index`, were an enemy piece standing there, with
+// `occupied` as the occupied squares: the same answer as searching the generated moves of `by`
+// for that target. Pawns count only through their captures, and a pawn on its own promotion row,
+// which has no moves, attacks nothing. A piece on `index` itself is never among them.
+inline SquareSet attackersOf(const Problem& problem, int index, int by, SquareSet occupied) {
+    const auto at = static_cast<std::size_t>(index);
+    return (stepMasks.pawn[static_cast<std::size_t>(opponent(by))][at] & problem.piecesOf(Pawn, by)) |
+           (stepMasks.knight[at] & problem.piecesOf(Knight, by)) |
+           (stepMasks.king[at] & problem.piecesOf(King, by)) |
+           slidersReaching(index, problem.piecesOf(Rook, by), problem.piecesOf(Bishop, by),
+                           problem.piecesOf(Queen, by), occupied);
+}
+
+// attackersOf(...) != 0, with a line walked only where an enemy slider of its kind stands on it:
+// the one attack test of every rule set.
+inline bool isAttackedBy(const Problem& problem, int index, int by, SquareSet occupied) {
+    const auto at = static_cast<std::size_t>(index);
+    if ((stepMasks.pawn[static_cast<std::size_t>(opponent(by))][at] & problem.piecesOf(Pawn, by)) != 0 ||
+        (stepMasks.knight[at] & problem.piecesOf(Knight, by)) != 0 ||
+        (stepMasks.king[at] & problem.piecesOf(King, by)) != 0) {
+        return true;
+    }
+    const SquareSet queens = problem.piecesOf(Queen, by);
+    const SquareSet sliders[2] = {problem.piecesOf(Rook, by) | queens, problem.piecesOf(Bishop, by) | queens};
+    const auto& rays = reachTables.rays[at];
+    for (std::size_t k = 0; k < 8; ++k) {
+        const SquareSet movers = rays[k] & sliders[k / 4];
+        if (movers != 0 && (rayAttacks(index, k, occupied) & movers) != 0) return true;
+    }
+    return false;
+}
+
+inline bool isAttackedBy(const Problem& problem, int index, int by) {
+    return isAttackedBy(problem, index, by, problem.occupied());
+}
+
+// Whether the king of `side` is attacked; a side without a king never is. At most one king.
+inline bool kingAttacked(const Problem& problem, int side) {
+    const int king = problem.kingSquare(side);
+    return king >= 0 && isAttackedBy(problem, king, opponent(side));
 }

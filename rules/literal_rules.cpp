@@ -13,6 +13,20 @@ bool literalIsInCheck(const Problem& problem, int side) {
     return false;
 }
 
+std::vector<Move> literalLegalMoves(Problem& problem, int side) {
+    std::vector<Move> legal;
+    auto moves = problem.generateMoves(side);
+    while (!moves->isEmpty()) {
+        const auto move = moves->popFront();
+        problem.makeMove(*move);
+        if (!literalIsInCheck(problem, side)) legal.push_back(*move);
+        problem.unmakeMove(*move);
+    }
+    // The list served the moves in reverse order of generation.
+    std::reverse(legal.begin(), legal.end());
+    return legal;
+}
+
 PositionStatus literalPositionStatus(Problem& problem, int side) {
     const bool inCheck = literalIsInCheck(problem, side);
     auto moves = problem.generateMoves(side);
@@ -28,16 +42,10 @@ PositionStatus literalPositionStatus(Problem& problem, int side) {
 
 std::vector<Move> literalMateInOneMoves(Problem& problem, int side) {
     std::vector<Move> mates;
-    auto moves = problem.generateMoves(side);
-    while (!moves->isEmpty()) {
-        const auto move = moves->popFront();
-        problem.makeMove(*move);
-        if (!literalIsInCheck(problem, side) && literalPositionStatus(problem, opponent(side)) == Checkmate) {
-            mates.push_back(*move);
-        }
-        problem.unmakeMove(*move);
+    for (Move move : literalLegalMoves(problem, side)) {
+        problem.makeMove(move);
+        if (literalPositionStatus(problem, opponent(side)) == Checkmate) mates.push_back(move);
+        problem.unmakeMove(move);
     }
-    // The list served the moves in reverse order of generation.
-    std::reverse(mates.begin(), mates.end());
     return mates;
 }

@@ -1,19 +1,20 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 
 #include "model/problem.h"
 
 // Which entries of the direction table a piece type walks, and whether it slides along them.
-struct MoveClass {
+struct PieceDirections {
     int from;
     int to;
-    bool large;
+    bool slides;
 };
 
 // Indexed by piece type; the pawn has rules of its own.
-inline constexpr std::array<MoveClass, King + 1> moveClasses = {{
+inline constexpr std::array<PieceDirections, King + 1> pieceDirections = {{
     {0, -1, false},  // Pawn
     {0, 3, true},    // Rook
     {8, 15, false},  // Knight
@@ -72,11 +73,11 @@ bool pawnMoves(const Problem& problem, int row, int col, int code, Visit& visit)
 }
 
 template <class Visit>
-bool officerMoves(const Problem& problem, int row, int col, int code, Visit& visit) {
+bool nonPawnMoves(const Problem& problem, int row, int col, int code, Visit& visit) {
     const int colour = pieceColour(code);
-    const MoveClass& moveClass = moveClasses[static_cast<std::size_t>(pieceType(code))];
-    for (int k = moveClass.from; k <= moveClass.to; ++k) {
-        const Direction& direction = moveData[static_cast<std::size_t>(k)];
+    const PieceDirections& walk = pieceDirections[static_cast<std::size_t>(pieceType(code))];
+    for (int k = walk.from; k <= walk.to; ++k) {
+        const Direction& direction = directions[static_cast<std::size_t>(k)];
         int toRow = row;
         int toCol = col;
         for (;;) {
@@ -86,7 +87,7 @@ bool officerMoves(const Problem& problem, int row, int col, int code, Visit& vis
             const int target = problem.cell(toRow, toCol);
             if (target != Empty && pieceColour(target) == colour) break;
             if (visit(Move{row, col, toRow, toCol, target, code, code})) return true;
-            if (target != Empty || !moveClass.large) break;
+            if (target != Empty || !walk.slides) break;
         }
     }
     return false;
@@ -103,7 +104,7 @@ bool forEachPieceMove(const Problem& problem, int from, Visit&& visit) {
     const int code = problem.cell(row, col);
     assert(code != Empty);
     return pieceType(code) == Pawn ? move_generation::pawnMoves(problem, row, col, code, visit)
-                                   : move_generation::officerMoves(problem, row, col, code, visit);
+                                   : move_generation::nonPawnMoves(problem, row, col, code, visit);
 }
 
 // Every pseudo-legal move of `side`, in generation order: squares row by row and column by
@@ -111,10 +112,9 @@ bool forEachPieceMove(const Problem& problem, int from, Visit&& visit) {
 // every consumer sees the same order.
 template <class Visit>
 bool forEachPseudoLegalMove(const Problem& problem, int side, Visit&& visit) {
-    for (int from = 0; from < CellCount; ++from) {
-        const int code = problem.board[static_cast<std::size_t>(from)];
-        if (code == Empty || pieceColour(code) != side) continue;
-        if (forEachPieceMove(problem, from, visit)) return true;
+    // The visitor leaves the board as it found it, so the set taken first stays true.
+    for (SquareSet pieces = problem.colourSet(side); pieces != 0; pieces &= pieces - 1) {
+        if (forEachPieceMove(problem, std::countr_zero(pieces), visit)) return true;
     }
     return false;
 }
@@ -125,9 +125,9 @@ bool forEachPseudoLegalMove(const Problem& problem, int side, Visit&& visit) {
 template <class Visit>
 bool forEachMoveInServingOrder(const Problem& problem, int side, Visit&& visit) {
     std::array<Move, 27> pieceMoves;  // the most any piece has: a queen in the middle
-    for (int from = CellCount - 1; from >= 0; --from) {
-        const int code = problem.board[static_cast<std::size_t>(from)];
-        if (code == Empty || pieceColour(code) != side) continue;
+    for (SquareSet pieces = problem.colourSet(side); pieces != 0;) {
+        const int from = 63 - std::countl_zero(pieces);
+        pieces ^= squareBit(from);
         std::size_t count = 0;
         forEachPieceMove(problem, from, [&](const Move& move) {
             pieceMoves[count++] = move;

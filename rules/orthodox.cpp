@@ -1,39 +1,44 @@
 #include "rules/orthodox.h"
 
+#include "rules/check_escape.h"
+#include "rules/mate_in_one.h"
+
 namespace orthodox {
 
 OrthodoxState play(Problem& problem, Move& move) {
     const OrthodoxState before = problem.orthodox;
     problem.makeMove(move);
-    switch (moveKind(move)) {
+    switch (move.kind) {
         case MoveKind::Castle: {
             const CastlingRook rook = castlingRook(move);
-            problem.cell(move.toRow, rook.toCol) = problem.cell(move.toRow, rook.fromCol);
-            problem.cell(move.toRow, rook.fromCol) = Empty;
+            const int rookCode = problem.cell(move.toRow, rook.fromCol);
+            problem.remove(cellIndex(move.toRow, rook.fromCol));
+            problem.put(cellIndex(move.toRow, rook.toCol), rookCode);
             break;
         }
-        case MoveKind::EnPassant: problem.cell(move.fromRow, move.toCol) = Empty; break;
+        case MoveKind::EnPassant: problem.remove(cellIndex(move.fromRow, move.toCol)); break;
         case MoveKind::Normal: break;
     }
     OrthodoxState& state = problem.orthodox;
     state.castling &= rightsKept[static_cast<std::size_t>(cellIndex(move.fromRow, move.fromCol))] &
                       rightsKept[static_cast<std::size_t>(cellIndex(move.toRow, move.toCol))];
-    const bool doubleStep =
-        pieceType(move.moved) == Pawn && (move.toRow - move.fromRow == 2 || move.fromRow - move.toRow == 2);
+    const bool doubleStep = isDoubleStep(move);
     state.enPassant = doubleStep ? cellIndex((move.fromRow + move.toRow) / 2, move.fromCol) : -1;
     return before;
 }
 
 void undo(Problem& problem, const Move& move, const OrthodoxState& before) {
-    switch (moveKind(move)) {
+    switch (move.kind) {
         case MoveKind::Castle: {
             const CastlingRook rook = castlingRook(move);
-            problem.cell(move.toRow, rook.fromCol) = problem.cell(move.toRow, rook.toCol);
-            problem.cell(move.toRow, rook.toCol) = Empty;
+            const int rookCode = problem.cell(move.toRow, rook.toCol);
+            problem.remove(cellIndex(move.toRow, rook.toCol));
+            problem.put(cellIndex(move.toRow, rook.fromCol), rookCode);
             break;
         }
         case MoveKind::EnPassant:
-            problem.cell(move.fromRow, move.toCol) = pieceCode(Pawn, opponent(pieceColour(move.moved)));
+            problem.put(cellIndex(move.fromRow, move.toCol),
+                        pieceCode(Pawn, opponent(pieceColour(move.moved))));
             break;
         case MoveKind::Normal: break;
     }
@@ -41,14 +46,18 @@ void undo(Problem& problem, const Move& move, const OrthodoxState& before) {
     problem.orthodox = before;
 }
 
-int kingSquare(const Problem& problem, int side) {
-    for (int index = 0; index < CellCount; ++index) {
-        if (problem.board[index] == kingCode(side)) return index;
-    }
-    return -1;
-}
-
 bool hasLegalMove(Problem& problem, int side) {
+    // Castling is never a way out of check; taking the checking pawn en passant may be.
+    if (kingAttacked(problem, side)) {
+        const auto leavesKingSafe = [&](const Move& generated) {
+            Move move = generated;
+            const OrthodoxState before = play(problem, move);
+            const bool legal = !kingAttacked(problem, side);
+            undo(problem, move, before);
+            return legal;
+        };
+        return canEscapeCheck(problem, side) || detail::enPassantMoves(problem, side, leavesKingSafe);
+    }
     return orthodox::forEachLegalMove(problem, side, [](const Move&) { return true; });
 }
 
@@ -59,64 +68,39 @@ PositionStatus positionStatus(Problem& problem, int side) {
 
 bool hasJustMated(Problem& problem, int side) {
     const int defender = opponent(side);
-    return isInCheck(problem, defender) && !hasLegalMove(problem, defender);
+    return kingAttacked(problem, defender) && !hasLegalMove(problem, defender);
 }
 
 namespace {
 
-// Every square whose occupant the move changes: its two, the castling rook's two, the square of
-// the pawn taken en passant.
-SquareSet touchedSquares(const Move& move) {
-    const SquareSet touched =
-        squareBit(cellIndex(move.fromRow, move.fromCol)) | squareBit(cellIndex(move.toRow, move.toCol));
-    switch (moveKind(move)) {
-        case MoveKind::Castle: {
-            const CastlingRook rook = castlingRook(move);
-            const int row = move.toRow;
-            return touched | squareBit(cellIndex(row, rook.fromCol)) | squareBit(cellIndex(row, rook.toCol));
-        }
-        case MoveKind::EnPassant: return touched | squareBit(cellIndex(move.fromRow, move.toCol));
-        case MoveKind::Normal: break;
-    }
-    return touched;
-}
-
-// Calls found(move) for each legal mating move of `side` until it returns true. Each move is
-// played once: most give no check, and are dropped before their legality is asked. A king not in
-// check can only come into check by a move that changes a square on a line or a knight's jump
-// from it, so the others are not even played.
-template <class Found>
-bool forEachMate(Problem& problem, int side, const Found& found) {
-    const int defender = opponent(side);
-    const int defenderKing = kingSquare(problem, defender);
-    if (defenderKing < 0) return false;
-    const int king = kingSquare(problem, side);
-    const int* board = problem.board.get();
-    const bool alreadyInCheck = isAttacked(board, defenderKing, side);
-    const SquareSet reach = reachTables.lineOrJump[static_cast<std::size_t>(defenderKing)];
-    return orthodox::forEachPseudoLegalMove(problem, side, [&](const Move& generated) {
-        if (!alreadyInCheck && (touchedSquares(generated) & reach) == 0) return false;
+// Whether one of the castlings or captures en passant of `side` checkmates: played and tested.
+bool castlesOrTakesEnPassantToMate(Problem& problem, int side) {
+    const auto mates = [&](const Move& generated) {
         Move move = generated;
         const OrthodoxState before = play(problem, move);
-        const int at = pieceType(move.moved) == King ? cellIndex(move.toRow, move.toCol) : king;
-        // Only a position set up with the defender in check lets a move take its king.
-        const bool mates = move.captured != kingCode(defender) && isAttacked(board, defenderKing, side) &&
-                           (at < 0 || !isAttacked(board, at, defender)) && !hasLegalMove(problem, defender);
+        const bool mated = !kingAttacked(problem, side) && hasJustMated(problem, side);
         undo(problem, move, before);
-        return mates && found(move);
-    });
+        return mated;
+    };
+    return detail::castlingMoves(problem, side, mates) || detail::enPassantMoves(problem, side, mates);
 }
 
 }  // namespace
 
 bool hasMateInOne(Problem& problem, int side) {
-    return forEachMate(problem, side, [](const Move&) { return true; });
+    // The program's own moves mate as under its rules, but for a double step taken en passant.
+    const bool ownMoveMates =
+        side == White ? hasMateInOneBy<White, true>(problem) : hasMateInOneBy<Black, true>(problem);
+    return ownMoveMates || castlesOrTakesEnPassantToMate(problem, side);
 }
 
 std::vector<Move> mateInOneMoves(Problem& problem, int side) {
     std::vector<Move> mates;
-    forEachMate(problem, side, [&](const Move& move) {
-        mates.push_back(move);
+    orthodox::forEachLegalMove(problem, side, [&](const Move& legal) {
+        Move move = legal;
+        const OrthodoxState before = play(problem, move);
+        if (hasJustMated(problem, side)) mates.push_back(move);
+        undo(problem, move, before);
         return false;
     });
     return mates;

@@ -6,6 +6,7 @@
 
 #include "model/problem.h"
 #include "rules/attack.h"
+#include "rules/legality.h"
 #include "rules/move_generator.h"
 #include "rules/position_status.h"
 
@@ -13,7 +14,10 @@
 // as the position's OrthodoxState allows them. Moves are played with orthodox::play, which
 // moves the castling rook, removes the pawn taken en passant and keeps the state up to date, and
 // taken back with orthodox::undo. A move is legal when the mover's king is not attacked after it
-// is played; nothing is inferred from which squares a move touches. At most one king per colour.
+// is played. The state changes nothing about the program's own moves, so they are judged by the
+// same pins and check information as under the program's rules (rules/legality.h,
+// rules/check_escape.h, rules/mate_in_one.h); only castlings and captures en passant, which are
+// few, are played and tested. At most one king per colour.
 namespace orthodox {
 
 // The rook's columns of a castling: kingside from the h-file to the f-file, queenside from the
@@ -47,9 +51,6 @@ OrthodoxState play(Problem& problem, Move& move);
 // Must get the move played last and what play returned for it.
 void undo(Problem& problem, const Move& move, const OrthodoxState& before);
 
-// The square of the king of `side`, -1 when it has none.
-int kingSquare(const Problem& problem, int side);
-
 namespace detail {
 
 struct CastlingWing {
@@ -75,8 +76,8 @@ bool castlingMoves(const Problem& problem, int side, Visit& visit) {
     if ((rights & (WhiteKingside | WhiteQueenside)) == 0) return false;
     const int row = side == White ? BoardSize - 1 : 0;
     const int king = kingCode(side);
-    const int* board = problem.board.get();
-    if (problem.cell(row, 4) != king || isAttacked(board, cellIndex(row, 4), opponent(side))) return false;
+    if (problem.cell(row, 4) != king || isAttackedBy(problem, cellIndex(row, 4), opponent(side)))
+        return false;
     for (const CastlingWing& wing : castlingWings) {
         const bool rookAtHome = problem.cell(row, wing.rookCol) == pieceCode(Rook, side);
         if ((rights & wing.whiteRight) == 0 || !rookAtHome) continue;
@@ -84,8 +85,8 @@ bool castlingMoves(const Problem& problem, int side, Visit& visit) {
         for (int col = wing.emptyFrom; col <= wing.emptyTo; ++col) {
             empty = empty && problem.cell(row, col) == Empty;
         }
-        if (!empty || isAttacked(board, cellIndex(row, wing.passedCol), opponent(side))) continue;
-        if (visit(Move{row, 4, row, wing.kingToCol, Empty, king, king})) return true;
+        if (!empty || isAttackedBy(problem, cellIndex(row, wing.passedCol), opponent(side))) continue;
+        if (visit(Move{row, 4, row, wing.kingToCol, Empty, king, king, MoveKind::Castle})) return true;
     }
     return false;
 }
@@ -106,7 +107,7 @@ bool enPassantMoves(const Problem& problem, int side, Visit& visit) {
     if (problem.cell(row, col) != Empty || !passed) return false;
     for (const int fromCol : {col - 1, col + 1}) {
         if (fromCol < 0 || fromCol >= BoardSize || problem.cell(fromRow, fromCol) != pawn) continue;
-        if (visit(Move{fromRow, fromCol, row, col, Empty, pawn, pawn})) return true;
+        if (visit(Move{fromRow, fromCol, row, col, Empty, pawn, pawn, MoveKind::EnPassant})) return true;
     }
     return false;
 }
@@ -126,15 +127,16 @@ bool forEachPseudoLegalMove(const Problem& problem, int side, Visit&& visit) {
 // The legal moves of `side` in the order above; visit as with the generator.
 template <class Visit>
 bool forEachLegalMove(Problem& problem, int side, Visit&& visit) {
-    const int king = kingSquare(problem, side);
-    return orthodox::forEachPseudoLegalMove(problem, side, [&](const Move& generated) {
+    const auto ifLegal = [&](const Move& generated) {
         Move move = generated;
         const OrthodoxState before = play(problem, move);
-        const int at = pieceType(move.moved) == King ? cellIndex(move.toRow, move.toCol) : king;
-        const bool legal = at < 0 || !isAttacked(problem.board.get(), at, opponent(side));
+        const int at = problem.kingSquare(side);
+        const bool legal = at < 0 || !isAttackedBy(problem, at, opponent(side));
         undo(problem, move, before);
         return legal && visit(move);
-    });
+    };
+    return ::forEachLegalMove(problem, side, visit) || detail::castlingMoves(problem, side, ifLegal) ||
+           detail::enPassantMoves(problem, side, ifLegal);
 }
 
 // Check does not depend on the state: the same test as the program's own rules.

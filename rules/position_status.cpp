@@ -1,28 +1,27 @@
 #include "rules/position_status.h"
 
-#include <algorithm>
+#include <bit>
 
 #include "rules/attack.h"
+#include "rules/check_escape.h"
+#include "rules/legality.h"
 #include "rules/move_generator.h"
-#include "rules/tracked_board.h"
 
 bool Problem::isInCheck(int side) const {
     // Every king of the side counts, as with the literal test; a board without one is never in
     // check.
-    for (int index = 0; index < CellCount; ++index) {
-        if (board[index] == kingCode(side) && isAttacked(board.get(), index, opponent(side))) return true;
+    for (SquareSet kings = piecesOf(King, side); kings != 0; kings &= kings - 1) {
+        if (isAttackedBy(*this, std::countr_zero(kings), opponent(side))) return true;
     }
     return false;
 }
 
 PositionStatus Problem::positionStatus(int side) {
-    const int* cells = board.get();
-    const bool oneKingEachAtMost = std::count(cells, cells + CellCount, kingCode(White)) <= 1 &&
-                                   std::count(cells, cells + CellCount, kingCode(Black)) <= 1;
+    const bool oneKingEachAtMost =
+        std::popcount(piecesOf(King, White)) <= 1 && std::popcount(piecesOf(King, Black)) <= 1;
     if (oneKingEachAtMost) {
-        TrackedBoard tracked(*this);
-        if (tracked.kingAttacked(side)) return tracked.canEscapeCheck(side) ? Playable : Checkmate;
-        const bool anyLegal = tracked.forEachLegalMove(side, [](const Move&) { return true; });
+        if (kingAttacked(*this, side)) return canEscapeCheck(*this, side) ? Playable : Checkmate;
+        const bool anyLegal = forEachLegalMove(*this, side, [](const Move&) { return true; });
         return anyLegal ? Playable : Stalemate;
     }
     // No position file gets a second king of a colour past the check; such a board is in check

@@ -1,5 +1,5 @@
 // The mate search: whether White forces checkmate, with the answers, the uncertain flag and the
-// exploration order of literalSearchMate, but on the fast rules of TrackedBoard.
+// exploration order of literalSearchMate, but on the fast rules of rules/ (legality.h, mate_in_one.h).
 //
 // Its contract:
 // - `depth` counts the White moves still to come after the next one: searchMate(White, 1) asks
@@ -8,7 +8,7 @@
 // - Every move touches exactly two squares (there is no castling and no capture en passant), so
 //   playing and taking back a move restores the board exactly.
 // - The board holds at most one king per colour, as every checked position does; a king may be
-//   taken by the first move when the side not to move stands in check (see TrackedBoard).
+//   taken by the first move when the side not to move stands in check (see rules/legality.h).
 // - The outcomes of a node stand for the status the literal search computes:
 //     Black node without a legal move, its king attacked  -> Checkmate: White has mated
 //     Black node without a legal move, its king safe      -> Stalemate: the White move before
@@ -24,8 +24,10 @@
 #include <cassert>
 
 #include "model/problem.h"
+#include "rules/attack.h"
+#include "rules/legality.h"
+#include "rules/mate_in_one.h"
 #include "rules/move_generator.h"
-#include "rules/tracked_board.h"
 
 namespace {
 
@@ -39,7 +41,7 @@ namespace {
 //   answers false at once), so that node merely asks whether White mates in one.
 class MateSearch {
 public:
-    explicit MateSearch(Problem& problem) : problem_(problem), board_(problem) {}
+    explicit MateSearch(Problem& problem) : problem_(problem) {}
 
     bool search(int side, int depth) {
         if (depth < 0) return false;
@@ -50,7 +52,7 @@ public:
             case Defence::NoLegalMove: break;
         }
         // Checkmated Black has lost; stalemated Black has drawn.
-        if (!board_.kingAttacked(Black)) return false;
+        if (!kingAttacked(problem_, Black)) return false;
         problem_.uncertain = 1;
         return true;
     }
@@ -60,17 +62,17 @@ private:
 
     bool whiteNode(int depth) {
         if (depth == 0) return whiteMatesInOne();
-        const bool inCheck = board_.kingAttacked(White);
+        const bool inCheck = kingAttacked(problem_, White);
         return forEachMoveInServingOrder(problem_, White, [&](const Move& generated) {
             Move move = generated;
-            board_.play(move);
-            if (!board_.isLegal(move, White, inCheck)) {
-                board_.undo(move);
+            problem_.makeMove(move);
+            if (!isLegal(problem_, move, White, inCheck)) {
+                problem_.unmakeMove(move);
                 return false;
             }
             const Defence defence = blackNode(depth - 1);
-            const bool mated = defence == Defence::NoLegalMove && board_.kingAttacked(Black);
-            board_.undo(move);
+            const bool mated = defence == Defence::NoLegalMove && kingAttacked(problem_, Black);
+            problem_.unmakeMove(move);
             if (mated) problem_.uncertain = 1;
             // A Forced defence has set the flag itself; a stalemate does not count.
             return mated || defence == Defence::Forced;
@@ -78,18 +80,18 @@ private:
     }
 
     Defence blackNode(int depth) {
-        const bool inCheck = board_.kingAttacked(Black);
+        const bool inCheck = kingAttacked(problem_, Black);
         bool anyLegal = false;
         const bool refuted = forEachMoveInServingOrder(problem_, Black, [&](const Move& generated) {
             Move move = generated;
-            board_.play(move);
-            if (!board_.isLegal(move, Black, inCheck)) {
-                board_.undo(move);
+            problem_.makeMove(move);
+            if (!isLegal(problem_, move, Black, inCheck)) {
+                problem_.unmakeMove(move);
                 return false;
             }
             anyLegal = true;
             const bool mated = whiteNode(depth);
-            board_.undo(move);
+            problem_.unmakeMove(move);
             return !mated;
         });
         if (refuted) return Defence::Refuted;
@@ -99,26 +101,21 @@ private:
     }
 
     bool whiteMatesInOne() {
-        const bool mates = board_.matesInOne(White);
+        const bool mates = hasMateInOneBy<White>(problem_);
         if (mates) problem_.uncertain = 1;
         return mates;
     }
 
     Problem& problem_;
-    TrackedBoard board_;
 };
 
 }  // namespace
 
 bool Problem::searchMate(int side, int depth) {
 #ifndef NDEBUG
-    const std::array<int, CellCount> before = [this] {
-        std::array<int, CellCount> cells{};
-        std::copy_n(board.get(), CellCount, cells.begin());
-        return cells;
-    }();
+    const std::array<int, CellCount> before = board();
 #endif
     const bool mates = MateSearch(*this).search(side, depth);
-    assert(std::equal(before.begin(), before.end(), board.get()));
+    assert(board() == before);
     return mates;
 }

@@ -3,34 +3,30 @@
 #include <algorithm>
 #include <tuple>
 
-#include "solution/orthodox_rules.h"
-#include "solution/rules_access.h"
+#include "rules/rule_sets.h"
+#include "search/literal_search.h"
 #include "solution/tree.h"
 
 namespace {
 
-// A copy of the position with its own board, prepared as the solving cycle prepares one.
-std::unique_ptr<Problem> freshCopy(const Problem& problem) {
-    auto copy = std::make_unique<Problem>();
-    std::copy_n(problem.board.get(), CellCount, copy->board.get());
-    copy->firstSide = problem.firstSide;
-    copy->orthodox = problem.orthodox;
-    return copy;
+// The mate search a verdict comes from: the program's, or the literal one as its oracle.
+using MateSearch = bool (*)(Problem& problem, int side, int depth);
+bool fastSearch(Problem& problem, int side, int depth) { return problem.searchMate(side, depth); }
+
+Verdict verdictBy(const Problem& problem, MateSearch search) {
+    // A copy of its own, prepared as the solving cycle prepares one.
+    Problem copy = problem;
+    copy.uncertain = 0;
+    if (search(copy, copy.firstSide, 1)) return Verdict::Mate;
+    return copy.uncertain != 0 ? Verdict::Uncertain : Verdict::No;
 }
 
+// dvojtazka's verdict comes from its own rules whichever rules the tree is built with.
 template <class Rules>
-Verdict verdictWith(const Problem& problem) {
-    const auto copy = freshCopy(problem);
-    copy->uncertain = 0;
-    if (Rules::searchMate(*copy, copy->firstSide, 1)) return Verdict::Mate;
-    return copy->uncertain != 0 ? Verdict::Uncertain : Verdict::No;
-}
-
-template <class Rules, class VerdictRules = Rules>
-Solution solveWith(Problem& problem, const SolveOptions& options) {
-    const auto copy = freshCopy(problem);
-    Solution solution = solution_detail::Tree<Rules>(*copy, options).build();
-    solution.verdict = verdictWith<VerdictRules>(problem);
+Solution solveWith(Problem& problem, const SolveOptions& options, MateSearch search) {
+    Problem copy = problem;
+    Solution solution = solution_detail::Tree<Rules>(copy, options).build();
+    solution.verdict = verdictBy(problem, search);
     return solution;
 }
 
@@ -93,16 +89,15 @@ bool sameSolution(const Solution& a, const Solution& b) {
 }
 
 Solution solveProblem(Problem& problem, const SolveOptions& options) {
-    // dvojtazka's verdict comes from its own rules whichever rules the tree is built with.
-    if (options.rules == RuleSet::Orthodox) return solveWith<OrthodoxRules, FastRules>(problem, options);
-    return solveWith<FastRules>(problem, options);
+    return withRules(options.rules,
+                     [&](auto rules) { return solveWith<decltype(rules)>(problem, options, fastSearch); });
 }
 
 Solution solveProblemLiterally(Problem& problem, const SolveOptions& options) {
-    return solveWith<LiteralRules>(problem, options);
+    return solveWith<LiteralRules>(problem, options, literalSearchMate);
 }
 
-Verdict verdictOf(const Problem& problem) { return verdictWith<FastRules>(problem); }
+Verdict verdictOf(const Problem& problem) { return verdictBy(problem, fastSearch); }
 
 bool moveBefore(const Move& a, const Move& b) {
     // Ranks count up from row 7, so a higher row is a lower rank.

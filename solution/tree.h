@@ -7,7 +7,7 @@
 #include "model/problem.h"
 #include "solution/solution.h"
 
-// The solution tree, written once over a Rules type (solution/rules_access.h) so that the fast and
+// The solution tree, written once over a Rules type (rules/rule_sets.h) so that the fast and
 // the literal rules build it along the same path and can be compared.
 namespace solution_detail {
 
@@ -34,7 +34,7 @@ private:
     // Plays `move`, runs `body`, and takes it back, so that every exit leaves the board as it was.
     template <class Body>
     auto withMove(Move move, const Body& body) {
-        const OrthodoxState before = Rules::play(problem_, move);
+        const typename Rules::Undo before = Rules::play(problem_, move);
         auto result = body();
         Rules::undo(problem_, move, before);
         return result;

@@ -459,9 +459,7 @@ constexpr std::pair<ThemeKind, const char*> themeNames[] = {
     {ThemeKind::IncompleteBlock, "incompleteBlock"},
 };
 
-bool isKingStep(const Move& move) {
-    return pieceType(move.moved) == King && moveKind(move) == MoveKind::Normal;
-}
+bool isKingStep(const Move& move) { return pieceType(move.moved) == King && move.kind == MoveKind::Normal; }
 
 // Squares in the order of their names: by file, then by rank.
 bool squareBefore(int a, int b) {
@@ -513,10 +511,10 @@ KeyFeatures keyFeaturesOf(const Phase& phase, const std::vector<Phase>& phases) 
     if (!phase.move) return features;
     const Move& move = *phase.move;
     features.check = !phase.threat;
-    features.capture = move.captured != Empty || moveKind(move) == MoveKind::EnPassant;
+    features.capture = move.captured != Empty || move.kind == MoveKind::EnPassant;
     features.promotion = move.placed != move.moved;
-    features.castling = moveKind(move) == MoveKind::Castle;
-    features.enPassant = moveKind(move) == MoveKind::EnPassant;
+    features.castling = move.kind == MoveKind::Castle;
+    features.enPassant = move.kind == MoveKind::EnPassant;
     const std::vector<Move> replies = allReplies(phase);
     features.sacrifice = std::any_of(replies.begin(), replies.end(), [&](const Move& reply) {
         return reply.toRow == move.toRow && reply.toCol == move.toCol && reply.captured != Empty;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/shown_text.h"
-#include "rules/orthodox.h"
+#include "rules/rule_sets.h"
 
 namespace {
 
@@ -78,15 +78,12 @@ public:
     template <class Body>
     void after(Move move, const Body& body) {
         line_.push_back(move);
-        if (rules_ == RuleSet::Orthodox) {
-            const OrthodoxState before = orthodox::play(problem_, move);
+        withRules(rules_, [&](auto played) {
+            using Rules = decltype(played);
+            const typename Rules::Undo before = Rules::play(problem_, move);
             body();
-            orthodox::undo(problem_, move, before);
-        } else {
-            problem_.makeMove(move);
-            body();
-            problem_.unmakeMove(move);
-        }
+            Rules::undo(problem_, move, before);
+        });
         line_.pop_back();
     }
 

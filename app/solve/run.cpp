@@ -95,12 +95,13 @@ PreparedInput prepareInput(const WorkItem& item, const SolveCommand& command) {
         prepared.record.label = fileStem(item.source);
         prepared.record.rules = command.rules.value_or(RuleSet::Simple);
         // The orthodox rules refuse what they refuse in a FEN line, so that the FEN shown reads back.
-        if (prepared.record.rules == RuleSet::Orthodox) prepared.error = backRankPawnError(*problem);
+        if (prepared.record.rules == RuleSet::Orthodox)
+            prepared.error = chessPlacementError(*problem, problem->firstSide);
         if (!prepared.error.empty()) return prepared;
     } else {
         prepared.record.rules = command.rules.value_or(RuleSet::Orthodox);
         const bool ownRules = prepared.record.rules == RuleSet::Simple;
-        FenResult fen = parseFenLine(item.text, ownRules ? PawnRanks::Any : PawnRanks::Chess);
+        FenResult fen = parseFenLine(item.text, ownRules ? Placement::Program : Placement::Chess);
         if (!fen.position) {
             prepared.error = fen.error;
             return prepared;

@@ -175,7 +175,7 @@ std::optional<Failure> loadFile(const std::string& path, Problem& problem) {
 
 void expectSameBoard(const Problem& actual, const std::array<int, CellCount>& expected) {
     for (int index = 0; index < CellCount; ++index) {
-        ASSERT_EQ(actual.board[index], expected[static_cast<std::size_t>(index)]) << "cell " << index;
+        ASSERT_EQ(actual.at(index), expected[static_cast<std::size_t>(index)]) << "cell " << index;
     }
 }
 
@@ -279,33 +279,45 @@ TEST(FenLine, LongCommentStillReadsBack) {
     expectSameBoard(loaded, read.position->cells);
 }
 
-// Position files may put pawns on rank 1 and 8, and the program's own rules play them; the FEN
-// written for such a board must read back under those rules, while chess refuses it.
-TEST(FenLine, TakesPawnsOnRankOneAndEightUnderTheProgramsRulesOnly) {
+// Position files may hold what chess refuses and the program's own rules play: pawns on rank 1 and
+// 8, a side not to move in check. The FEN written for such a board must read back under those
+// rules, while chess refuses it for that reason alone.
+TEST(FenLine, TakesWhatOnlyTheProgramsRulesPlayUnderThoseRulesOnly) {
+    const struct {
+        const char* name;
+        const char* rows;
+        const char* fen;
+        const char* chessError;
+    } cases[] = {
+        {"pawns on rank 1 and 8",
+         "B0......C5....C0\n................\n......B5........\n................\n................\n"
+         "................\n................\n..B1....C0....B0\n",
+         "P3k2p/8/3K4/8/8/8/8/1R2p2P w - - 0 1", "placement: pawn on rank 8"},
+        {"black in check, white to move",
+         "........C5......\n................\n......B5........\n................\n................\n"
+         "................\n................\n........B1......\n",
+         "4k3/8/3K4/8/8/8/8/4R3 w - - 0 1", "placement: black is in check with white to move"},
+    };
     const TempFolder folder;
-    const std::string path = folder.write("pawns.txt",
-                                          "[B]\n"
-                                          "B0......C5....C0\n"
-                                          "................\n"
-                                          "......B5........\n"
-                                          "................\n................\n"
-                                          "................\n................\n"
-                                          "..B1....C0....B0\n");
-    Problem loaded;
-    const auto failure = loadFile(path, loaded);
-    ASSERT_FALSE(failure) << failure->message;
-    const std::string fen = toFen(loaded, White);
-    EXPECT_EQ(fen, "P3k2p/8/3K4/8/8/8/8/1R2p2P w - - 0 1");
-    EXPECT_EQ(backRankPawnError(loaded), "placement: pawn on rank 8");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Problem loaded;
+        const auto failure = loadFile(folder.write("board.txt", std::string("[B]\n") + c.rows), loaded);
+        ASSERT_FALSE(failure) << failure->message;
+        const std::string fen = toFen(loaded, White);
+        EXPECT_EQ(fen, c.fen);
+        EXPECT_EQ(chessPlacementError(loaded, White), c.chessError);
 
-    const FenResult read = parseFenLine(fen, PawnRanks::Any);
-    ASSERT_TRUE(read.position) << read.error;
-    expectSameBoard(loaded, read.position->cells);
-    EXPECT_EQ(parseFenLine(fen).error, "placement: pawn on rank 8");
-    // Only the pawns' ranks are let through: every other check still holds.
-    EXPECT_EQ(parseFenLine("P3k3/8/3K4/8/8/8/8/4R2P w", PawnRanks::Any).error,
-              "placement: black is in check with white to move");
-    EXPECT_EQ(parseFenLine("P3k3/8/3K4/8/8/8/8/1R2p2P w K", PawnRanks::Any).error.rfind("castling: ", 0), 0u);
+        const FenResult read = parseFenLine(fen, Placement::Program);
+        ASSERT_TRUE(read.position) << read.error;
+        expectSameBoard(loaded, read.position->cells);
+        EXPECT_EQ(parseFenLine(fen).error, c.chessError);
+    }
+    // Only those are let through: every other check still holds.
+    EXPECT_EQ(parseFenLine("P3k3/8/3K4/8/8/8/8/1R2p2P w K", Placement::Program).error.rfind("castling: ", 0),
+              0u);
+    EXPECT_EQ(parseFenLine("4k3/pppppppp/3K4/8/8/8/p7/4R3 w", Placement::Program).error,
+              "placement: more than 8 black pawns");
 }
 
 // The published problems carry their FEN in a comment: it must give the board of the file.

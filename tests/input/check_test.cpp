@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "input/position_check.h"
 #include "model/problem.h"
 #include "tests/support/fixtures.h"
 
@@ -63,6 +64,27 @@ TEST(PositionCheck, RejectsImpossiblePieceCounts) {
         EXPECT_EQ(failure->message, *c.message);
         EXPECT_EQ(failure->status, -1);
     }
+}
+
+// The fault as a value: its kind, and the colour whose piece or count the check stopped at.
+TEST(PositionCheck, NamesTheKindAndColourOfTheFault) {
+    const struct {
+        const char* fen;
+        PieceCountFault fault;
+    } cases[] = {
+        {"k3k3/8/8/8/8/8/8/4K3", {CountFault::SecondKing, Black}},
+        {"4k3/8/8/8/8/8/8/2K1K3", {CountFault::SecondKing, White}},
+        {"4k3/pppppppp/p7/8/8/8/8/4K1k1", {CountFault::TooManyPawns, Black}},
+        {"8/8/8/8/8/8/8/4K3", {CountFault::NoKing, Black}},
+        {"qq2k3/pppppppp/8/8/8/8/8/4K3", {CountFault::TooManyPieces, Black}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fen);
+        const auto fault = pieceCountFault(problemFromFen(c.fen)->board());
+        ASSERT_TRUE(fault);
+        EXPECT_EQ(*fault, c.fault);
+    }
+    EXPECT_FALSE(pieceCountFault(problemFromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR")->board()));
 }
 
 // The check runs after loading as part of prepare, on the board as read.

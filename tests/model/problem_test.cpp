@@ -21,8 +21,8 @@ TEST(Directions, KeepTheirOrder) {
     const int expected[16][2] = {{0, 1},  {0, -1}, {1, 0}, {-1, 0}, {1, 1},   {1, -1},  {-1, 1}, {-1, -1},
                                  {-2, 1}, {-1, 2}, {1, 2}, {2, 1},  {-2, -1}, {-1, -2}, {1, -2}, {2, -1}};
     for (std::size_t k = 0; k < 16; ++k) {
-        EXPECT_EQ(moveData[k].row, expected[k][0]) << k;
-        EXPECT_EQ(moveData[k].col, expected[k][1]) << k;
+        EXPECT_EQ(directions[k].row, expected[k][0]) << k;
+        EXPECT_EQ(directions[k].col, expected[k][1]) << k;
     }
 }
 

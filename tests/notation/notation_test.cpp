@@ -176,7 +176,7 @@ TEST(Notation, WritesCastlingAndEnPassantWithTheOrthodoxRules) {
         auto problem = fromFenLine(c.fen);
         const auto move = findCoordinateMove(*problem, problem->firstSide, c.move, RuleSet::Orthodox);
         ASSERT_TRUE(move) << "not a legal move";
-        if (moveKind(*move) != MoveKind::Normal) {
+        if (move->kind != MoveKind::Normal) {
             EXPECT_FALSE(findCoordinateMove(*problem, problem->firstSide, c.move))
                 << "legal by the program's rules";
         }
@@ -256,9 +256,8 @@ TEST(Notation, NamesEveryOrthodoxMoveUniquely) {
                 EXPECT_EQ(found->placed, move.placed) << coordinates;
                 const std::string name = shortAlgebraic(*problem, move, letters, RuleSet::Orthodox);
                 EXPECT_TRUE(names.insert(name).second) << "two moves named " << name;
-                EXPECT_EQ(name.find(" e.p.") != std::string::npos, moveKind(move) == MoveKind::EnPassant)
-                    << name;
-                EXPECT_EQ(name.rfind("0-0", 0) == 0, moveKind(move) == MoveKind::Castle) << name;
+                EXPECT_EQ(name.find(" e.p.") != std::string::npos, move.kind == MoveKind::EnPassant) << name;
+                EXPECT_EQ(name.rfind("0-0", 0) == 0, move.kind == MoveKind::Castle) << name;
                 Move played = move;
                 const OrthodoxState before = orthodox::play(*problem, played);
                 const bool check = problem->isInCheck(opponent(side));

@@ -251,12 +251,12 @@ TEST(Generator, VisitorsSeeTheListsMovesAndStopWhereTheyAsk) {
                 const std::vector<Move> prefix(
                     visitor.expected.begin(),
                     visitor.expected.begin() + static_cast<std::ptrdiff_t>(expectedCount));
-                EXPECT_TRUE(sameMoves(seen, prefix)) << "stop after " << stopAfter << ": " << seen;
+                EXPECT_TRUE(seen == prefix) << "stop after " << stopAfter << ": " << seen;
             }
         }
         // One piece at a time: the list's moves from that square, in the same order.
         for (int from = 0; from < CellCount; ++from) {
-            const int code = problem->board[static_cast<std::size_t>(from)];
+            const int code = problem->at(from);
             if (code == Empty || pieceColour(code) != side) continue;
             std::vector<Move> expected;
             for (const Move& move : generated) {
@@ -267,7 +267,7 @@ TEST(Generator, VisitorsSeeTheListsMovesAndStopWhereTheyAsk) {
                 seen.push_back(move);
                 return false;
             }));
-            EXPECT_TRUE(sameMoves(seen, expected)) << "from " << from << ": " << seen;
+            EXPECT_TRUE(seen == expected) << "from " << from << ": " << seen;
         }
     }
 }

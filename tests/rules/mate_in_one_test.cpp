@@ -20,7 +20,7 @@ std::size_t expectMatesAsDefined(Problem& problem, int side) {
     const std::vector<Move> expected = literalMateInOneMoves(problem, side);
     const std::vector<Move> listed = mateInOneMoves(problem, side);
     EXPECT_EQ(boardAsFen(problem), before);
-    EXPECT_TRUE(sameMoves(listed, expected)) << "listed " << listed << "\nliteral " << expected;
+    EXPECT_TRUE(listed == expected) << "listed " << listed << "\nliteral " << expected;
     EXPECT_EQ(hasMateInOne(problem, side), !expected.empty());
     EXPECT_EQ(boardAsFen(problem), before);
     return expected.size();
@@ -54,7 +54,7 @@ TEST(MateInOne, ListsTheMatingMovesInGenerationOrder) {
         SCOPED_TRACE(c.what);
         auto problem = problemFromFen(c.fen);
         const std::vector<Move> listed = mateInOneMoves(*problem, c.side);
-        EXPECT_TRUE(sameMoves(listed, c.mates)) << listed;
+        EXPECT_TRUE(listed == c.mates) << listed;
         expectMatesAsDefined(*problem, c.side);
     }
 }

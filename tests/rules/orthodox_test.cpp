@@ -11,8 +11,8 @@
 
 #include "fen/fen.h"
 #include "notation/notation.h"
+#include "rules/literal_rules.h"
 #include "rules/mate_in_one.h"
-#include "rules/tracked_board.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/move_lists.h"
 #include "tests/support/random_boards.h"
@@ -186,12 +186,11 @@ TEST(Orthodox, UndoRestoresBoardAndStateAlongRandomGames) {
             const std::vector<Move> moves = orthodoxLegalMoves(*problem, side);
             if (moves.empty()) break;
             for (Move move : moves) {
-                const std::vector<int> cells(problem->board.get(), problem->board.get() + CellCount);
+                const std::array<int, CellCount> cells = problem->board();
                 const OrthodoxState state = problem->orthodox;
                 const OrthodoxState saved = orthodox::play(*problem, move);
                 orthodox::undo(*problem, move, saved);
-                ASSERT_EQ(std::vector<int>(problem->board.get(), problem->board.get() + CellCount), cells)
-                    << coordinateMove(move);
+                ASSERT_EQ(problem->board(), cells) << coordinateMove(move);
                 ASSERT_EQ(problem->orthodox, state) << coordinateMove(move);
             }
             Move chosen = moves[static_cast<std::size_t>(random.below(static_cast<int>(moves.size())))];
@@ -213,6 +212,11 @@ TEST(Orthodox, EnPassantEscapeSpoilsAMate) {
     // Rd5 mates by either rules.
     EXPECT_EQ(mateNames(*problem, White, RuleSet::Orthodox), std::vector<std::string>{"d8d5"});
     EXPECT_EQ(mateNames(*problem, White, RuleSet::Simple), (std::vector<std::string>{"d8d5", "d2d4"}));
+    // Without the rook d2-d4 is the only mate by the program's rules, and none by the orthodox.
+    auto alone = fromFenLine("5B2/5Q2/8/4k3/4p3/8/2NP4/7K w - - 0 1");
+    EXPECT_FALSE(orthodox::hasMateInOne(*alone, White));
+    EXPECT_TRUE(hasMateInOne(*alone, White));
+    EXPECT_EQ(mateNames(*alone, White, RuleSet::Simple), std::vector<std::string>{"d2d4"});
 }
 
 TEST(Orthodox, ListsMatesByCastlingAndEnPassant) {
@@ -236,26 +240,43 @@ TEST(Orthodox, ListsMatesByCastlingAndEnPassant) {
     }
 }
 
-// The mates by their definition: every legal move after which the opponent is in check and has
-// no legal move. orthodox::mateInOneMoves does not even play the moves that change no square on a
-// line or a jump from the defending king; this plays them all.
-std::vector<std::string> matesAsDefined(Problem& problem, int side) {
-    std::vector<std::string> mates;
-    orthodox::forEachLegalMove(problem, side, [&](const Move& legal) {
-        Move move = legal;
+// The legal moves by their definition: every pseudo-legal move after which no generated move of
+// the opponent takes the mover's king.
+std::vector<Move> legalMovesAsDefined(Problem& problem, int side) {
+    std::vector<Move> legal;
+    orthodox::forEachPseudoLegalMove(problem, side, [&](const Move& generated) {
+        Move move = generated;
         const OrthodoxState before = orthodox::play(problem, move);
-        if (orthodox::positionStatus(problem, opponent(side)) == Checkmate)
-            mates.push_back(coordinateMove(move));
+        if (!literalIsInCheck(problem, side)) legal.push_back(move);
         orthodox::undo(problem, move, before);
         return false;
     });
+    return legal;
+}
+
+// The mates by their definition: every legal move after which the opponent is in check and has
+// no legal move. The fast rules judge the program's own moves by pins and check information and
+// try for a mate only the moves that can check; this plays them all.
+std::vector<std::string> matesAsDefined(Problem& problem, int side) {
+    std::vector<std::string> mates;
+    for (Move move : legalMovesAsDefined(problem, side)) {
+        const OrthodoxState before = orthodox::play(problem, move);
+        if (literalIsInCheck(problem, opponent(side)) && legalMovesAsDefined(problem, opponent(side)).empty())
+            mates.push_back(coordinateMove(move));
+        orthodox::undo(problem, move, before);
+    }
     return mates;
 }
 
-TEST(Orthodox, ListsTheMatesTheDefinitionGives) {
+TEST(Orthodox, GivesTheMovesStatusAndMatesOfTheDefinitions) {
     std::size_t mates = 0;
     const auto expectAsDefined = [&](Problem& problem) {
         for (const int side : {White, Black}) {
+            const std::vector<Move> legal = legalMovesAsDefined(problem, side);
+            EXPECT_TRUE(orthodoxLegalMoves(problem, side) == legal) << legal;
+            const bool inCheck = literalIsInCheck(problem, side);
+            EXPECT_EQ(orthodox::positionStatus(problem, side),
+                      !legal.empty() ? Playable : (inCheck ? Checkmate : Stalemate));
             const auto defined = matesAsDefined(problem, side);
             EXPECT_EQ(mateNames(problem, side, RuleSet::Orthodox), defined);
             EXPECT_EQ(orthodox::hasMateInOne(problem, side), !defined.empty());
@@ -316,7 +337,7 @@ TEST(Orthodox, EqualsTheProgramsRulesWithoutRightsOrEnPassant) {
                 const OrthodoxState before = orthodox::play(problem, mate);
                 bool takesEnPassant = false;
                 orthodox::forEachLegalMove(problem, opponent(side), [&](const Move& reply) {
-                    return takesEnPassant = moveKind(reply) == MoveKind::EnPassant;
+                    return takesEnPassant = reply.kind == MoveKind::EnPassant;
                 });
                 orthodox::undo(problem, mate, before);
                 EXPECT_TRUE(takesEnPassant) << coordinateMove(mate) << " mates only by the program's rules";

@@ -49,8 +49,7 @@ std::unique_ptr<Problem> loadCorpusPosition(const std::filesystem::path& file) {
 }
 
 int pieceCount(const Problem& problem) {
-    return static_cast<int>(CellCount -
-                            std::count(problem.board.get(), problem.board.get() + CellCount, Empty));
+    return static_cast<int>(CellCount - std::count(problem.board().begin(), problem.board().end(), Empty));
 }
 
 TEST(SearchEquivalence, AgreesOnCorpusPositions) {

@@ -260,8 +260,8 @@ TEST(Solution, FastAndLiteralRulesAgreeOnRandomBoards) {
             for (;;) {
                 const int index = static_cast<int>(random() % CellCount);
                 const bool pawnRow = index < BoardSize || index >= CellCount - BoardSize;
-                if (problem->board[index] != Empty || (pieceType(code) == Pawn && pawnRow)) continue;
-                problem->board[index] = code;
+                if (problem->at(index) != Empty || (pieceType(code) == Pawn && pawnRow)) continue;
+                problem->put(index, code);
                 return;
             }
         };

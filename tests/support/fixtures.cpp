@@ -43,7 +43,7 @@ std::unique_ptr<Problem> problemFromFen(const std::string& placement, int firstS
         } else if (c >= '1' && c <= '8') {
             col += c - '0';
         } else if (onBoard(row, col)) {
-            problem->cell(row, col++) = codeOfLetter(c);
+            problem->setCell(row, col++, codeOfLetter(c));
         } else {
             ADD_FAILURE() << "square off the board in " << placement;
         }

@@ -4,7 +4,7 @@
 
 #include "rules/literal_rules.h"
 #include "rules/move_list.h"
-#include "rules/orthodox.h"
+#include "rules/rule_sets.h"
 
 std::vector<Move> generatedMoves(const Problem& problem, int side) {
     std::vector<Move> moves;
@@ -12,25 +12,6 @@ std::vector<Move> generatedMoves(const Problem& problem, int side) {
     while (!list->isEmpty()) moves.push_back(*list->popFront());
     std::reverse(moves.begin(), moves.end());
     return moves;
-}
-
-std::vector<Move> literalLegalMoves(Problem& problem, int side) {
-    std::vector<Move> legal;
-    for (Move move : generatedMoves(problem, side)) {
-        problem.makeMove(move);
-        if (!literalIsInCheck(problem, side)) legal.push_back(move);
-        problem.unmakeMove(move);
-    }
-    return legal;
-}
-
-bool sameMove(const Move& a, const Move& b) {
-    return a.fromRow == b.fromRow && a.fromCol == b.fromCol && a.toRow == b.toRow && a.toCol == b.toCol &&
-           a.captured == b.captured && a.moved == b.moved && a.placed == b.placed;
-}
-
-bool sameMoves(const std::vector<Move>& a, const std::vector<Move>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameMove);
 }
 
 std::ostream& operator<<(std::ostream& out, const Move& move) {
@@ -45,10 +26,5 @@ std::ostream& operator<<(std::ostream& out, const std::vector<Move>& moves) {
 }
 
 std::vector<Move> orthodoxLegalMoves(Problem& problem, int side) {
-    std::vector<Move> moves;
-    orthodox::forEachLegalMove(problem, side, [&](const Move& move) {
-        moves.push_back(move);
-        return false;
-    });
-    return moves;
+    return OrthodoxRules::legalMoves(problem, side);
 }

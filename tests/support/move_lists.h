@@ -4,20 +4,14 @@
 #include <vector>
 
 #include "model/problem.h"
+#include "rules/literal_rules.h"
 
 // The pseudo-legal moves of `side` by the list generateMoves fills, in generation order (the
 // list serves them in reverse).
 std::vector<Move> generatedMoves(const Problem& problem, int side);
 
-// The generated moves of `side` after which its king is not attacked, by the literal check test,
-// in generation order.
-std::vector<Move> literalLegalMoves(Problem& problem, int side);
-
 // The legal moves of `side` by the orthodox rules, in their order.
 std::vector<Move> orthodoxLegalMoves(Problem& problem, int side);
 
-// A move as squares and codes, compared field by field.
-bool sameMove(const Move& a, const Move& b);
-bool sameMoves(const std::vector<Move>& a, const std::vector<Move>& b);
 std::ostream& operator<<(std::ostream& out, const Move& move);
 std::ostream& operator<<(std::ostream& out, const std::vector<Move>& moves);

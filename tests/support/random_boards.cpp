@@ -18,7 +18,7 @@ std::unique_ptr<Problem> RandomBoards::withKings(const int (&kings)[2], int maxP
 
 std::unique_ptr<Problem> RandomBoards::corneredKing(int colour) {
     auto problem = std::make_unique<Problem>();
-    problem->cell(7 * below(2), 7 * below(2)) = kingCode(colour);
+    problem->setCell(7 * below(2), 7 * below(2), kingCode(colour));
     place(*problem, kingCode(opponent(colour)));
     for (int i = below(3); i >= 0; --i) place(*problem, pieceCode(Rook + below(4), opponent(colour)));
     if (below(2) == 0) place(*problem, pieceCode(Pawn, colour));
@@ -40,7 +40,7 @@ std::unique_ptr<Problem> RandomBoards::checked(int maxOthers, Mix mix, Kind kind
         const Square blackKing = mix == Sheltered ? Square{0, below(BoardSize)}
                                  : below(4) > 0   ? edgeSquare()
                                                   : anySquare();
-        problem->cell(blackKing.row, blackKing.col) = kingCode(Black);
+        problem->setCell(blackKing.row, blackKing.col, kingCode(Black));
         if (mix == Sheltered) shelter(*problem, blackKing);
         if (below(2) == 0) {
             placeNear(*problem, kingCode(White), blackKing);
@@ -100,14 +100,14 @@ int RandomBoards::attackerOrDefender() {
 void RandomBoards::shelter(Problem& problem, Square king) {
     for (int col = king.col - 1; col <= king.col + 1; ++col) {
         const int row = below(4) == 0 ? 2 : 1;
-        if (onBoard(row, col) && below(3) > 0) problem.cell(row, col) = pieceCode(Pawn, Black);
+        if (onBoard(row, col) && below(3) > 0) problem.setCell(row, col, pieceCode(Pawn, Black));
     }
 }
 
 void RandomBoards::place(Problem& problem, int code) {
     Square square = anySquare();
     while (problem.cell(square.row, square.col) != Empty) square = anySquare();
-    problem.cell(square.row, square.col) = code;
+    problem.setCell(square.row, square.col, code);
 }
 
 // Within two rows and two columns of `near`, or anywhere if that is all taken.
@@ -116,7 +116,7 @@ void RandomBoards::placeNear(Problem& problem, int code, Square near) {
         const int row = near.row + below(5) - 2;
         const int col = near.col + below(5) - 2;
         if (onBoard(row, col) && problem.cell(row, col) == Empty) {
-            problem.cell(row, col) = code;
+            problem.setCell(row, col, code);
             return;
         }
     }
@@ -125,9 +125,9 @@ void RandomBoards::placeNear(Problem& problem, int code, Square near) {
 
 void RandomBoards::placeOnEmptyIndex(Problem& problem, int code) {
     for (;;) {
-        const auto index = static_cast<std::size_t>(below(CellCount));
-        if (problem.board[index] != Empty) continue;
-        problem.board[index] = code;
+        const int index = below(CellCount);
+        if (problem.at(index) != Empty) continue;
+        problem.put(index, code);
         return;
     }
 }

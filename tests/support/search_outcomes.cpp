@@ -40,11 +40,11 @@ std::string shrunkBoard(Problem& problem, int side, int depth) {
             for (int col = 0; col < BoardSize; ++col) {
                 const int code = problem.cell(row, col);
                 if (code == Empty || pieceType(code) == King) continue;
-                problem.cell(row, col) = Empty;
+                problem.setCell(row, col, Empty);
                 if (disagree(problem, side, depth)) {
                     removed = true;
                 } else {
-                    problem.cell(row, col) = code;
+                    problem.setCell(row, col, code);
                 }
             }
         }

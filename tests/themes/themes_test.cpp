@@ -13,12 +13,13 @@ namespace {
 
 // A move named by its coordinates, by a white rook unless `moved` says otherwise: the themes
 // compare squares only, the features read the pieces.
-Move move(const std::string& text, int moved = pieceCode(Rook, White), int captured = Empty) {
+Move move(const std::string& text, int moved = pieceCode(Rook, White), int captured = Empty,
+          MoveKind kind = MoveKind::Normal) {
     const int fromCol = text[0] - 'a';
     const int fromRow = '8' - text[1];
     const int toCol = text[2] - 'a';
     const int toRow = '8' - text[3];
-    return {fromRow, fromCol, toRow, toCol, captured, moved, moved};
+    return {fromRow, fromCol, toRow, toCol, captured, moved, moved, kind};
 }
 
 std::vector<Move> moves(const std::vector<std::string>& texts) {
@@ -296,8 +297,8 @@ TEST(KeyFeatures, TellCastlingEnPassantPromotionAndCheck) {
         bool checks;
         const char* expected;  // castling, en passant, promotion, capture, check
     } cases[] = {
-        {move("e1g1", kingCode(White)), false, "castling"},
-        {move("e5d6", pieceCode(Pawn, White)), false, "en passant capture"},
+        {move("e1g1", kingCode(White), Empty, MoveKind::Castle), false, "castling"},
+        {move("e5d6", pieceCode(Pawn, White), Empty, MoveKind::EnPassant), false, "en passant capture"},
         {{1, 2, 0, 2, Empty, pieceCode(Pawn, White), pieceCode(Knight, White)}, true, "promotion check"},
         {move("a1a8", pieceCode(Rook, White), pieceCode(Bishop, Black)), false, "capture"},
         {move("a1a7"), false, ""},

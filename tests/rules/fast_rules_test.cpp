@@ -1,6 +1,8 @@
 // The fast rules against their definitions: check by the opponent's generated moves, a legal move
 // as a generated one after which the mover's king is not attacked, escape as having such a move.
-#include "rules/tracked_board.h"
+#include "rules/check_escape.h"
+#include "rules/check_info.h"
+#include "rules/legality.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +25,7 @@ std::string squareName(int index) {
 
 // Whether the piece on `from` has a generated move onto `to`.
 bool generatedMoveOnto(const Problem& problem, int from, int to) {
-    const int code = problem.board[static_cast<std::size_t>(from)];
+    const int code = problem.at(from);
     for (const Move& move : generatedMoves(problem, pieceColour(code))) {
         if (cellIndex(move.fromRow, move.fromCol) == from && cellIndex(move.toRow, move.toCol) == to)
             return true;
@@ -33,17 +35,16 @@ bool generatedMoveOnto(const Problem& problem, int from, int to) {
 
 // Each kind's check squares are where a piece of that kind of the attacking colour, put in place
 // of whatever stands there, would have a move onto the king.
-void expectCheckSquaresAsDefined(Problem& problem, const TrackedBoard& board, int side) {
-    const int king = board.kingSquare(side);
-    const CheckSquares checks = board.checkSquares(side);
+void expectCheckSquaresAsDefined(Problem& problem, int side) {
+    const int king = problem.kingSquare(side);
+    const CheckSquares checks = checkSquares(problem, side);
     for (int type = Pawn; type <= Queen; ++type) {
         for (int square = 0; square < CellCount; ++square) {
             if (square == king) continue;
-            int& cell = problem.board[static_cast<std::size_t>(square)];
-            const int kept = cell;
-            cell = pieceCode(type, opponent(side));
+            const int kept = problem.at(square);
+            problem.setCell(square / BoardSize, square % BoardSize, pieceCode(type, opponent(side)));
             const bool attacks = generatedMoveOnto(problem, square, king);
-            cell = kept;
+            problem.setCell(square / BoardSize, square % BoardSize, kept);
             const bool listed = (checks.byType[static_cast<std::size_t>(type)] & squareBit(square)) != 0;
             EXPECT_EQ(listed, attacks) << "type " << type << " on " << squareName(square);
         }
@@ -53,13 +54,13 @@ void expectCheckSquaresAsDefined(Problem& problem, const TrackedBoard& board, in
 
 // The checking pieces are those with a generated move onto the king. A single one's stops are
 // its own square and every empty square where a piece of the king's colour would end the check.
-void expectCheckingPiecesAsDefined(Problem& problem, const TrackedBoard& board, int side) {
-    const int king = board.kingSquare(side);
-    const CheckingPieces checking = board.checkingPieces(side);
+void expectCheckingPiecesAsDefined(Problem& problem, int side) {
+    const int king = problem.kingSquare(side);
+    const CheckingPieces checking = checkingPieces(problem, side);
     int count = 0;
     int checker = -1;
     for (int square = 0; square < CellCount; ++square) {
-        const int code = problem.board[static_cast<std::size_t>(square)];
+        const int code = problem.at(square);
         if (code == Empty || pieceColour(code) == side || !generatedMoveOnto(problem, square, king)) continue;
         ++count;
         checker = square;
@@ -68,41 +69,39 @@ void expectCheckingPiecesAsDefined(Problem& problem, const TrackedBoard& board, 
     if (count != 1) return;
     SquareSet stops = squareBit(checker);
     for (int square = 0; square < CellCount; ++square) {
-        int& cell = problem.board[static_cast<std::size_t>(square)];
-        if (cell != Empty) continue;
-        cell = pieceCode(Knight, side);
+        if (problem.at(square) != Empty) continue;
+        problem.put(square, pieceCode(Knight, side));
         if (!literalIsInCheck(problem, side)) stops |= squareBit(square);
-        cell = Empty;
+        problem.remove(square);
     }
     EXPECT_EQ(checking.stops, stops);
 }
 
-// Every fast rule of TrackedBoard on one board, for both sides, against the definitions; the
+// Every fast rule on one board, for both sides, against the definitions; the
 // board must be left as it was. At most one king per colour.
 void expectRulesAsDefined(Problem& problem) {
     const std::string before = boardAsFen(problem);
-    TrackedBoard board(problem);
     for (const int side : {White, Black}) {
         SCOPED_TRACE(before + (side == White ? " White" : " Black"));
         const bool inCheck = literalIsInCheck(problem, side);
-        EXPECT_EQ(board.kingAttacked(side), inCheck);
+        EXPECT_EQ(kingAttacked(problem, side), inCheck);
         for (Move move : generatedMoves(problem, side)) {
-            board.play(move);
-            EXPECT_EQ(board.isLegal(move, side, inCheck), !literalIsInCheck(problem, side)) << move;
-            board.undo(move);
+            problem.makeMove(move);
+            EXPECT_EQ(isLegal(problem, move, side, inCheck), !literalIsInCheck(problem, side)) << move;
+            problem.unmakeMove(move);
         }
         std::vector<Move> visited;
-        EXPECT_FALSE(board.forEachLegalMove(side, [&](const Move& move) {
+        EXPECT_FALSE(forEachLegalMove(problem, side, [&](const Move& move) {
             visited.push_back(move);
             return false;
         }));
         const std::vector<Move> legal = literalLegalMoves(problem, side);
-        EXPECT_TRUE(sameMoves(visited, legal)) << "fast " << visited << "\nliteral " << legal;
-        if (board.kingSquare(side) < 0) continue;
-        expectCheckSquaresAsDefined(problem, board, side);
+        EXPECT_TRUE(visited == legal) << "fast " << visited << "\nliteral " << legal;
+        if (problem.kingSquare(side) < 0) continue;
+        expectCheckSquaresAsDefined(problem, side);
         if (!inCheck) continue;
-        expectCheckingPiecesAsDefined(problem, board, side);
-        EXPECT_EQ(board.canEscapeCheck(side), literalPositionStatus(problem, side) == Playable);
+        expectCheckingPiecesAsDefined(problem, side);
+        EXPECT_EQ(canEscapeCheck(problem, side), literalPositionStatus(problem, side) == Playable);
     }
     EXPECT_EQ(boardAsFen(problem), before);
 }
@@ -121,7 +120,7 @@ const struct {
     {"no piece can move", "k7/P7/K7/8/8/8/8/8"},
 };
 
-TEST(TrackedBoard, FollowsTheDefinitionsOnChosenBoards) {
+TEST(FastRules, FollowTheDefinitionsOnChosenBoards) {
     for (const auto& c : ruleBoards) {
         SCOPED_TRACE(c.what);
         auto problem = problemFromFen(c.fen);
@@ -129,7 +128,7 @@ TEST(TrackedBoard, FollowsTheDefinitionsOnChosenBoards) {
     }
 }
 
-TEST(TrackedBoard, FollowsTheDefinitionsOnRandomBoards) {
+TEST(FastRules, FollowTheDefinitionsOnRandomBoards) {
     RandomBoards boards(20261220);
     int checks = 0;
     for (int i = 0; i < 200; ++i) {
@@ -146,7 +145,7 @@ TEST(TrackedBoard, FollowsTheDefinitionsOnRandomBoards) {
 }
 
 // Along random games the king squares move, and the tracking must follow them.
-TEST(TrackedBoard, FollowsTheDefinitionsAlongRandomGames) {
+TEST(FastRules, FollowTheDefinitionsAlongRandomGames) {
     RandomBoards boards(99);
     for (int game = 0; game < 8; ++game) {
         auto problem = problemFromFen("r3k2r/pp3ppp/8/3q4/8/2N1B3/PPP2PPP/R3K2R");
@@ -160,17 +159,16 @@ TEST(TrackedBoard, FollowsTheDefinitionsAlongRandomGames) {
 }
 
 // A king step that captures the other king is a move like any other.
-TEST(TrackedBoard, TracksAKingThatIsTakenAndPutBack) {
+TEST(Problem, TracksAKingThatIsTakenAndPutBack) {
     auto problem = problemFromFen("8/8/8/3kK3/8/8/8/8");
-    TrackedBoard board(*problem);
     Move take{3, 4, 3, 3, Empty, Empty, kingCode(White)};
-    board.play(take);
-    EXPECT_EQ(board.kingSquare(Black), -1);
-    EXPECT_EQ(board.kingSquare(White), cellIndex(3, 3));
-    EXPECT_FALSE(board.kingAttacked(Black));
-    board.undo(take);
-    EXPECT_EQ(board.kingSquare(Black), cellIndex(3, 3));
-    EXPECT_EQ(board.kingSquare(White), cellIndex(3, 4));
+    problem->makeMove(take);
+    EXPECT_EQ(problem->kingSquare(Black), -1);
+    EXPECT_EQ(problem->kingSquare(White), cellIndex(3, 3));
+    EXPECT_FALSE(kingAttacked(*problem, Black));
+    problem->unmakeMove(take);
+    EXPECT_EQ(problem->kingSquare(Black), cellIndex(3, 3));
+    EXPECT_EQ(problem->kingSquare(White), cellIndex(3, 4));
     EXPECT_EQ(boardAsFen(*problem), "8/8/8/3kK3/8/8/8/8");
 }
 
@@ -183,7 +181,7 @@ TEST(ForEachLegalMove, StopsWhereTheVisitorSays) {
         visited.push_back(move);
         return visited.size() == 2;
     }));
-    EXPECT_TRUE(sameMoves(visited, {legal[0], legal[1]})) << visited;
+    EXPECT_TRUE(visited == (std::vector<Move>{legal[0], legal[1]})) << visited;
     EXPECT_EQ(boardAsFen(*problem), "4k3/8/8/8/4r3/8/4R3/4K3");
 }
 

@@ -1,4 +1,4 @@
-#include "app/solve.h"
+#include "app/solving_cycle.h"
 
 #include <iostream>
 

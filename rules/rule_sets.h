@@ -1,0 +1,118 @@
+#pragma once
+
+// The rule sets side by side, each a policy type with one static interface, so that everything
+// above the rules (notation, the solution tree, the reports) is written once over it and the rule
+// set is chosen once, at the edge:
+//   SimpleRules    the program's own rules: no castling, no en passant (fast)
+//   OrthodoxRules  castling and en passant as the position's OrthodoxState allows them (fast)
+//   LiteralRules   the program's rules exactly as defined, on heap move lists: the oracle
+// Each offers: the legal moves of a side (one at a time until the caller has seen enough, or all
+// of them), whether a side is in check, whether it has a legal move, whether it mates in one and
+// its mating moves, and playing and taking back a move with what undo needs (Undo). At most one
+// king per colour, as in every checked position.
+#include <vector>
+
+#include "model/problem.h"
+#include "rules/legality.h"
+#include "rules/literal_rules.h"
+#include "rules/mate_in_one.h"
+#include "rules/orthodox.h"
+#include "rules/position_status.h"
+#include "rules/rule_set.h"
+
+// The moves that Rules::forEachLegalMove visits, in its order.
+template <class Rules>
+std::vector<Move> collectLegalMoves(Problem& problem, int side) {
+    std::vector<Move> moves;
+    Rules::forEachLegalMove(problem, side, [&](const Move& move) {
+        moves.push_back(move);
+        return false;
+    });
+    return moves;
+}
+
+struct SimpleRules {
+    // Every move touches two squares and the position has no state: nothing to keep.
+    struct Undo {};
+
+    // Calls visit(move) for each legal move of `side` in generation order until visit returns
+    // true; the board is as it was during each visit.
+    template <class Visit>
+    static void forEachLegalMove(Problem& problem, int side, const Visit& visit) {
+        ::forEachLegalMove(problem, side, [&](const Move& move) { return visit(move); });
+    }
+    static std::vector<Move> legalMoves(Problem& problem, int side) {
+        return collectLegalMoves<SimpleRules>(problem, side);
+    }
+    static bool isInCheck(const Problem& problem, int side) { return problem.isInCheck(side); }
+    static bool hasLegalMove(Problem& problem, int side) { return problem.positionStatus(side) == Playable; }
+    static bool hasMateInOne(Problem& problem, int side) { return ::hasMateInOne(problem, side); }
+    static std::vector<Move> mateInOneMoves(Problem& problem, int side) {
+        return ::mateInOneMoves(problem, side);
+    }
+    static Undo play(Problem& problem, Move& move) {
+        problem.makeMove(move);
+        return {};
+    }
+    static void undo(Problem& problem, const Move& move, const Undo&) { problem.unmakeMove(move); }
+};
+
+struct OrthodoxRules {
+    // The castling rights and en-passant square from before the move.
+    using Undo = OrthodoxState;
+
+    // In the order of orthodox::forEachLegalMove: the program's moves, castlings, en passant.
+    template <class Visit>
+    static void forEachLegalMove(Problem& problem, int side, const Visit& visit) {
+        orthodox::forEachLegalMove(problem, side, [&](const Move& move) { return visit(move); });
+    }
+    static std::vector<Move> legalMoves(Problem& problem, int side) {
+        return collectLegalMoves<OrthodoxRules>(problem, side);
+    }
+    static bool isInCheck(const Problem& problem, int side) { return orthodox::isInCheck(problem, side); }
+    static bool hasLegalMove(Problem& problem, int side) { return orthodox::hasLegalMove(problem, side); }
+    static bool hasMateInOne(Problem& problem, int side) { return orthodox::hasMateInOne(problem, side); }
+    static std::vector<Move> mateInOneMoves(Problem& problem, int side) {
+        return orthodox::mateInOneMoves(problem, side);
+    }
+    static Undo play(Problem& problem, Move& move) { return orthodox::play(problem, move); }
+    static void undo(Problem& problem, const Move& move, const Undo& before) {
+        orthodox::undo(problem, move, before);
+    }
+};
+
+// Every test by its definition: moves from heap lists, every legality test generating all of the
+// opponent's moves.
+struct LiteralRules {
+    using Undo = SimpleRules::Undo;
+
+    template <class Visit>
+    static void forEachLegalMove(Problem& problem, int side, const Visit& visit) {
+        for (const Move& move : literalLegalMoves(problem, side)) {
+            if (visit(move)) return;
+        }
+    }
+    static std::vector<Move> legalMoves(Problem& problem, int side) {
+        return literalLegalMoves(problem, side);
+    }
+    static bool isInCheck(const Problem& problem, int side) { return literalIsInCheck(problem, side); }
+    static bool hasLegalMove(Problem& problem, int side) {
+        return literalPositionStatus(problem, side) == Playable;
+    }
+    static std::vector<Move> mateInOneMoves(Problem& problem, int side) {
+        return literalMateInOneMoves(problem, side);
+    }
+    static bool hasMateInOne(Problem& problem, int side) { return !mateInOneMoves(problem, side).empty(); }
+    static Undo play(Problem& problem, Move& move) { return SimpleRules::play(problem, move); }
+    static void undo(Problem& problem, const Move& move, const Undo& before) {
+        SimpleRules::undo(problem, move, before);
+    }
+};
+
+// Runs body(rules) with the fast rule set `rules` names, as a value of its policy type: the one
+// place where a rule set chosen at run time becomes a type.
+template <class Body>
+decltype(auto) withRules(RuleSet rules, Body&& body) {
+    if (rules == RuleSet::Orthodox) return body(OrthodoxRules{});
+    return body(SimpleRules{});
+}
