@@ -102,13 +102,16 @@ TEST(WebBinding, GivesTheCommandsMessageForALineTooLong) {
 TEST(WebBinding, ReadsCollectionLinesFromTheirBytes) {
     const std::string quoted = "4k3/8/3K4/8/8/8/8/2R5 w - - c0 \"";
     const std::string longest = quoted + std::string(MaxFenLineLength - quoted.size() - 2, '\xE9') + "\";";
-    const std::string tooLong = R"({"ok":false,"error":"line longer than 1048576 characters; the rest is not read"})";
+    const std::string tooLong =
+        R"({"ok":false,"error":"line longer than 1048576 characters; the rest is not read"})";
     const struct {
         const char* what;
         std::string bytes;
         std::string expected;
     } cases[] = {
-        {"a stray byte", asCharacters("4k3/8/3K4/8/8/8/8/2R\xE9" "5 w - - 0 1"),
+        {"a stray byte",
+         asCharacters("4k3/8/3K4/8/8/8/8/2R\xE9"
+                      "5 w - - 0 1"),
          R"({"ok":false,"error":"placement: bad character \"\\xe9\" in rank 1"})"},
         {"the longest line", asCharacters(longest),
          R"({"ok":true,"fen":"4k3/8/3K4/8/8/8/8/2R5 w - - 0 1","label":"","castling":"-","enPassant":"-"})"},
@@ -126,11 +129,27 @@ TEST(WebBinding, ReadsCollectionLinesFromTheirBytes) {
               R"(\"error\":\"line longer than 1048576 characters; the rest is not read\"}"})");
 }
 
+// A board that only the program's own rules play (a pawn on rank 8 here) reads, and plays under
+// those rules, as solving it does; chess refuses it.
+TEST(WebBinding, ReadsAndPlaysWhatOnlyTheProgramsRulesPlay) {
+    const std::string fen = "P3k3/8/3K4/8/8/8/8/1R6 w - - 0 1";
+    EXPECT_EQ(parseLine(fen),
+              R"({"ok":true,"fen":")" + fen + R"(","label":"","castling":"-","enPassant":"-"})");
+    EXPECT_EQ(playMoves(fen, "simple", R"(["b1b8"])"),
+              R"({"ok":true,"fens":["PR2k3/8/3K4/8/8/8/8/8 b - - 0 1"]})");
+    EXPECT_EQ(playMoves(fen, "orthodox", R"(["b1b8"])"),
+              R"({"ok":false,"error":"placement: pawn on rank 8"})");
+    EXPECT_EQ(solveLine(fen, "-:1", R"({"rules":"orthodox"})")
+                  .rfind(R"({"ok":false,"error":"placement: pawn on rank 8",)", 0),
+              0u);
+}
+
 // The file --export writes, named as it names it: by the label, else by where the line came from.
 TEST(WebBinding, GivesThePositionFileOfALine) {
     const auto written = [](const std::string& name, const std::string& comment) {
         std::string text = comment + "\n" + board;
-        for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) text.replace(at, 1, "\\n");
+        for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2)
+            text.replace(at, 1, "\\n");
         return R"({"ok":true,"name":")" + name + R"(","text":")" + text + R"(","note":""})";
     };
     const struct {
@@ -141,7 +160,8 @@ TEST(WebBinding, GivesThePositionFileOfALine) {
     } cases[] = {
         {"4k3/8/4K3/8/8/8/8/R7 w - - 0 1", "set.fen:3", "", written("set-3.txt", "; set.fen:3")},
         {"4k3/8/4K3/8/8/8/8/R7 w - - id \"rook\";", "--fen", "", written("rook.txt", "; rook")},
-        {"4k3/8/4K3/8/8/8/8/R7 w - - id \"rook\";", "--fen", "Mate in 2", written("Mate_in_2.txt", "; Mate in 2")},
+        {"4k3/8/4K3/8/8/8/8/R7 w - - id \"rook\";", "--fen", "Mate in 2",
+         written("Mate_in_2.txt", "; Mate in 2")},
         {"4k3/8/4K3/8/8/8/8/R7 w - -", "--fen", "", written("fen.txt", "; --fen")},
         {"4k3/8/8 w - - 0 1", "--fen", "", R"({"ok":false,"error":"placement: 3 ranks, expected 8"})"},
     };

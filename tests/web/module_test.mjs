@@ -129,6 +129,10 @@ test("each move of the text is linked to its line of play, which can be played",
     assert.ok(linked > 1000)
 })
 
+// What chess refuses and the program's own rules play: a pawn on rank 1 or 8, the side not to move
+// in check.
+const refusedByChessAlone = error => /^placement: (pawn on rank |.* is in check with )/.test(error)
+
 test("a line that cannot be read gives the command's message and JSON error record", () => {
     const bad = join(tests, "solve/fen_errors_text/files/bad.fen")
     // The command reads no further than a line too long.
@@ -148,7 +152,14 @@ test("a line that cannot be read gives the command's message and JSON error reco
             assert.equal(result.json, jsons[i], source)
             if (result.ok) return
             assert.equal(`${source}: ${result.error}`, messages[failed++])
-            assert.deepEqual(JSON.parse(solver.parseLine(line)), {ok: false, error: result.error})
+            const read = JSON.parse(solver.parseLine(line))
+            if (refusedByChessAlone(result.error)) {
+                // Read as the program's own rules read it, and solved by them.
+                assert.equal(read.ok, true, source)
+                assert.equal(JSON.parse(solver.solve(line, source, '{"rules":"simple"}')).ok, true, source)
+            } else {
+                assert.deepEqual(read, {ok: false, error: result.error})
+            }
         })
         assert.equal(failed, messages.length)
         assert.ok(failed >= 2)

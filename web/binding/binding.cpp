@@ -125,7 +125,8 @@ std::optional<std::string> bytesOf(const std::string& characters) {
     for (std::size_t i = 0; i < characters.size(); ++i) {
         const auto byte = static_cast<unsigned char>(characters[i]);
         if (byte >= 0xC2 && byte <= 0xC3 && i + 1 < characters.size()) {
-            bytes += static_cast<char>(((byte & 0x03) << 6) | (static_cast<unsigned char>(characters[++i]) & 0x3F));
+            bytes += static_cast<char>(((byte & 0x03) << 6) |
+                                       (static_cast<unsigned char>(characters[++i]) & 0x3F));
         } else if (byte < 0x80) {
             bytes += static_cast<char>(byte);
         } else {
@@ -217,7 +218,9 @@ std::string parseLineBytes(const std::string& bytes) {
 std::string parseLine(const std::string& line) {
     if (isSkippedLine(line)) return skipped();
     if (const auto tooLong = overlongLine(line)) return failed(*tooLong);
-    const FenResult fen = parseFenLine(line);
+    // Read as the program's own rules read it, which refuse the least: a board that only chess
+    // refuses still goes on the board, and solving it gives the chosen rules' word on it.
+    const FenResult fen = parseFenLine(line, Placement::Program);
     if (!fen.position) return failed(fen.error);
     Problem problem;
     placeOn(*fen.position, problem);
@@ -233,7 +236,8 @@ std::string playMoves(const std::string& fen, const std::string& rulesName, cons
     if (!rules) return failed("rules: expected \"orthodox\" or \"simple\"");
     const Json list = Json::parse(moves, nullptr, false);
     if (list.is_discarded() || !list.is_array()) return failed("moves: expected a JSON list of moves");
-    const FenResult position = parseFenLine(fen);
+    const FenResult position =
+        parseFenLine(fen, *rules == RuleSet::Simple ? Placement::Program : Placement::Chess);
     if (!position.position) return failed(position.error);
     Problem problem;
     placeOn(*position.position, problem);

@@ -25,11 +25,13 @@ std::string readPositionFile(const std::string& bytes, const std::string& name);
 // the file cannot hold (castling rights, an en-passant square).
 std::string positionFile(const std::string& line, const std::string& source, const std::string& label);
 
-// Reads one FEN or EPD line without solving it.
+// Reads one FEN or EPD line without solving it, taking what the program's own rules play (pawns
+// on rank 1 or 8, a side not to move in check) as solving it by those rules would.
 std::string parseLine(const std::string& line);
 
 // Plays coordinate moves (a JSON list: ["e2e4","e7e5"]) from a FEN line under "orthodox" or
-// "simple" rules; "0000" passes, as the side to move does before a threat or set play.
+// "simple" rules, which read the line as solving it does; "0000" passes, as the side to move does
+// before a threat or set play.
 std::string playMoves(const std::string& fen, const std::string& rules, const std::string& moves);
 
 // What dvojtazka-solve --version prints, without its line end.
