@@ -8,6 +8,7 @@
 #include <iostream>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "fen/fen.h"
 #include "model/line_end.h"
@@ -69,8 +70,11 @@ int main(int argc, char** argv) {
         }
     }
     const RuleSet played = rules.value_or(fen ? RuleSet::Orthodox : RuleSet::Simple);
+    const std::vector<PerftEntry> entries = played == RuleSet::Orthodox
+                                                ? perftDivide<OrthodoxRules>(problem, problem.firstSide, depth)
+                                                : perftDivide<ServedSimpleRules>(problem, problem.firstSide, depth);
     std::uint64_t total = 0;
-    for (const PerftEntry& entry : perftDivide(problem, problem.firstSide, depth, played)) {
+    for (const PerftEntry& entry : entries) {
         const Move& move = entry.move;
         std::cout << move.fromRow << ' ' << move.fromCol << ' ' << move.toRow << ' ' << move.toCol << ' '
                   << move.placed << ' ' << entry.count << '\n';

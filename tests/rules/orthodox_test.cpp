@@ -66,7 +66,7 @@ TEST(Orthodox, MatchesThePerftTables) {
         const std::string before = toFen(*problem, problem->firstSide);
         for (std::size_t depth = 1; depth <= c.totals.size(); ++depth) {
             const int plies = static_cast<int>(depth);
-            EXPECT_EQ(countLegalSequences(*problem, problem->firstSide, plies, RuleSet::Orthodox),
+            EXPECT_EQ(countLegalSequences<OrthodoxRules>(*problem, problem->firstSide, plies),
                       c.totals[depth - 1])
                 << "depth " << depth;
         }

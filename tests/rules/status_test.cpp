@@ -80,7 +80,7 @@ TEST(PositionStatus, TellsPlayableFromStalemateAndCheckmate) {
         SCOPED_TRACE(std::string(c.what) + ": " + c.fen);
         auto problem = problemFromFen(c.fen);
         EXPECT_EQ(problem->positionStatus(c.side), c.expected);
-        EXPECT_EQ(countLegalSequences(*problem, c.side, 1), c.legalMoves);
+        EXPECT_EQ(countLegalSequences<ServedSimpleRules>(*problem, c.side, 1), c.legalMoves);
         expectSameAsLiteral(*problem, c.side);
     }
 }

@@ -32,7 +32,9 @@ TEST(Perft, MatchesAnIndependentEngineToDepthThree) {
         SCOPED_TRACE(c.fen);
         auto problem = problemFromFen(c.fen, c.side);
         for (int depth = 1; depth <= 3; ++depth) {
-            EXPECT_EQ(countLegalSequences(*problem, c.side, depth), c.totals[depth - 1]) << depth;
+            EXPECT_EQ(countLegalSequences<ServedSimpleRules>(*problem, c.side, depth), c.totals[depth - 1]) << depth;
+            // The policy's own walk, in generation order with the fast legality test.
+            EXPECT_EQ(countLegalSequences<SimpleRules>(*problem, c.side, depth), c.totals[depth - 1]) << depth;
         }
         EXPECT_EQ(boardAsFen(*problem), c.fen);
     }
@@ -44,7 +46,7 @@ class PerftDepthFour : public testing::TestWithParam<PerftCase> {};
 TEST_P(PerftDepthFour, MatchesAnIndependentEngine) {
     const PerftCase& c = GetParam();
     auto problem = problemFromFen(c.fen, c.side);
-    EXPECT_EQ(countLegalSequences(*problem, c.side, 4), c.totals[3]);
+    EXPECT_EQ(countLegalSequences<ServedSimpleRules>(*problem, c.side, 4), c.totals[3]);
     EXPECT_EQ(boardAsFen(*problem), c.fen);
 }
 
@@ -53,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, PerftDepthFour, testing::ValuesIn(perftCases
 
 TEST(Perft, DepthZeroCountsTheEmptySequence) {
     auto problem = problemFromFen("4k3/8/8/8/8/8/8/4K3");
-    EXPECT_EQ(countLegalSequences(*problem, White, 0), 1u);
+    EXPECT_EQ(countLegalSequences<ServedSimpleRules>(*problem, White, 0), 1u);
 }
 
 TEST(Perft, CheckmatedOrStalematedSideHasNoSequences) {
@@ -61,9 +63,9 @@ TEST(Perft, CheckmatedOrStalematedSideHasNoSequences) {
     for (const char* fen : {"R5k1/5ppp/8/8/8/8/8/6K1", "k7/8/1Q6/8/8/8/8/7K"}) {
         SCOPED_TRACE(fen);
         auto problem = problemFromFen(fen);
-        EXPECT_EQ(countLegalSequences(*problem, Black, 1), 0u);
-        EXPECT_EQ(countLegalSequences(*problem, Black, 3), 0u);
-        EXPECT_TRUE(perftDivide(*problem, Black, 2).empty());
+        EXPECT_EQ(countLegalSequences<ServedSimpleRules>(*problem, Black, 1), 0u);
+        EXPECT_EQ(countLegalSequences<ServedSimpleRules>(*problem, Black, 3), 0u);
+        EXPECT_TRUE(perftDivide<ServedSimpleRules>(*problem, Black, 2).empty());
     }
 }
 
@@ -78,7 +80,7 @@ TEST(Perft, DivideServesLegalMovesInListOrder) {
         {7, 4, 6, 3}, {7, 4, 6, 5}, {7, 4, 7, 3}, {7, 4, 7, 5}, {6, 4, 0, 4},
         {6, 4, 1, 4}, {6, 4, 2, 4}, {6, 4, 3, 4}, {6, 4, 4, 4}, {6, 4, 5, 4},
     };
-    const auto entries = perftDivide(*problem, White, 1);
+    const auto entries = perftDivide<ServedSimpleRules>(*problem, White, 1);
     ASSERT_EQ(entries.size(), std::size(expected));
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Move& move = entries[i].move;
@@ -88,8 +90,8 @@ TEST(Perft, DivideServesLegalMovesInListOrder) {
         EXPECT_EQ(entries[i].count, 1u) << i;
     }
     std::uint64_t sum = 0;
-    for (const auto& entry : perftDivide(*problem, White, 3)) sum += entry.count;
-    EXPECT_EQ(sum, countLegalSequences(*problem, White, 3));
+    for (const auto& entry : perftDivide<ServedSimpleRules>(*problem, White, 3)) sum += entry.count;
+    EXPECT_EQ(sum, countLegalSequences<ServedSimpleRules>(*problem, White, 3));
     EXPECT_EQ(boardAsFen(*problem), fen);
 }
 

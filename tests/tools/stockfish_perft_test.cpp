@@ -30,7 +30,7 @@ std::string stockfishPath() {
 
 Divide ownDivide(Problem& problem, int side, int depth) {
     Divide divide;
-    for (const PerftEntry& entry : perftDivide(problem, side, depth, RuleSet::Orthodox)) {
+    for (const PerftEntry& entry : perftDivide<OrthodoxRules>(problem, side, depth)) {
         divide[coordinateMove(entry.move)] = entry.count;
     }
     return divide;
