@@ -76,14 +76,15 @@ std::string coordinateMove(const Move& move) {
     return text;
 }
 
-std::optional<Move> findCoordinateMove(Problem& problem, int side, std::string_view text, RuleSet rules) {
+template <class Rules>
+std::optional<Move> findCoordinateMove(Problem& problem, int side, std::string_view text) {
     std::optional<Move> found;
     const auto match = [&](const Move& move) {
         if (coordinateMove(move) != text) return false;
         found = move;
         return true;
     };
-    withRules(rules, [&](auto played) { decltype(played)::forEachLegalMove(problem, side, match); });
+    Rules::forEachLegalMove(problem, side, match);
     return found;
 }
 
@@ -118,6 +119,12 @@ std::string algebraic(Problem& problem, const Move& move, const PieceLetters& le
 
 }  // namespace
 
-std::string shortAlgebraic(Problem& problem, const Move& move, const PieceLetters& letters, RuleSet rules) {
-    return withRules(rules, [&](auto played) { return algebraic<decltype(played)>(problem, move, letters); });
+template <class Rules>
+std::string shortAlgebraic(Problem& problem, const Move& move, const PieceLetters& letters) {
+    return algebraic<Rules>(problem, move, letters);
 }
+
+template std::optional<Move> findCoordinateMove<SimpleRules>(Problem&, int, std::string_view);
+template std::optional<Move> findCoordinateMove<OrthodoxRules>(Problem&, int, std::string_view);
+template std::string shortAlgebraic<SimpleRules>(Problem&, const Move&, const PieceLetters&);
+template std::string shortAlgebraic<OrthodoxRules>(Problem&, const Move&, const PieceLetters&);

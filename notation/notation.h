@@ -7,7 +7,7 @@
 
 #include "model/problem.h"
 #include "model/square_name.h"
-#include "rules/rule_set.h"
+#include "rules/rule_sets.h"
 
 // The letters that name king, queen, rook, bishop and knight in short algebraic notation.
 struct PieceLetters {
@@ -23,16 +23,19 @@ std::optional<PieceLetters> parsePieceLetters(std::string_view text);
 // From square and to square, a promotion with its lower-case English letter: "c1f1", "e7e8q".
 std::string coordinateMove(const Move& move);
 
-// The legal move of `side` under `rules` that `text` names in coordinates, or nothing: castling
+// Both functions below are written once over the rule policy (rules/rule_sets.h) and built for
+// SimpleRules and OrthodoxRules, the fast rule sets.
+
+// The legal move of `side` under Rules that `text` names in coordinates, or nothing: castling
 // as the king's move ("e1g1"), en passant as the pawn's ("e5d6"). At most one king per colour,
 // as with every position the fast rules take.
-std::optional<Move> findCoordinateMove(Problem& problem, int side, std::string_view text,
-                                       RuleSet rules = RuleSet::Simple);
+template <class Rules = SimpleRules>
+std::optional<Move> findCoordinateMove(Problem& problem, int side, std::string_view text);
 
 // The move in short algebraic notation with the given letters: "e4", "exd5", "Rxd1", "e8=Q",
 // "Rad1", "R1d3", "Qh4e1", "0-0", "0-0-0", "exd6 e.p.", with "+" for check and "#" for mate
-// as `rules` decide them. `move` must be a legal move under `rules` of the side whose piece
+// as Rules decide them. `move` must be a legal move under Rules of the side whose piece
 // stands on its from square, in the position before it; the move is made and unmade inside, and
 // the board is left as it was. At most one king per colour.
-std::string shortAlgebraic(Problem& problem, const Move& move, const PieceLetters& letters,
-                           RuleSet rules = RuleSet::Simple);
+template <class Rules = SimpleRules>
+std::string shortAlgebraic(Problem& problem, const Move& move, const PieceLetters& letters);

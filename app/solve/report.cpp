@@ -45,7 +45,7 @@ public:
 
     void write(std::string& out, const Move& move) {
         const std::size_t begin = out.size();
-        out += shortAlgebraic(problem_, move, letters_, rules_);
+        out += san(move);
         if (!written_) return;
         std::vector<std::optional<Move>> line = line_;
         line.push_back(move);
@@ -63,7 +63,10 @@ public:
 
     // The same as text of their own, not noted: for the lines of the themes, put together before
     // they are written.
-    std::string san(const Move& move) { return shortAlgebraic(problem_, move, letters_, rules_); }
+    std::string san(const Move& move) {
+        return withRules(rules_,
+                         [&](auto played) { return shortAlgebraic<decltype(played)>(problem_, move, letters_); });
+    }
     std::string list(const std::vector<Move>& moves, const std::string& prefix) {
         std::string out;
         for (const Move& move : moves) {

@@ -174,7 +174,7 @@ TEST(Notation, WritesCastlingAndEnPassantWithTheOrthodoxRules) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.move);
         auto problem = fromFenLine(c.fen);
-        const auto move = findCoordinateMove(*problem, problem->firstSide, c.move, RuleSet::Orthodox);
+        const auto move = findCoordinateMove<OrthodoxRules>(*problem, problem->firstSide, c.move);
         ASSERT_TRUE(move) << "not a legal move";
         if (move->kind != MoveKind::Normal) {
             EXPECT_FALSE(findCoordinateMove(*problem, problem->firstSide, c.move))
@@ -183,7 +183,7 @@ TEST(Notation, WritesCastlingAndEnPassantWithTheOrthodoxRules) {
         const auto letters = parsePieceLetters(c.letters);
         ASSERT_TRUE(letters);
         const std::string before = toFen(*problem, problem->firstSide);
-        EXPECT_EQ(shortAlgebraic(*problem, *move, *letters, RuleSet::Orthodox), c.expected);
+        EXPECT_EQ(shortAlgebraic<OrthodoxRules>(*problem, *move, *letters), c.expected);
         EXPECT_EQ(toFen(*problem, problem->firstSide), before);
     }
 }
@@ -251,10 +251,10 @@ TEST(Notation, NamesEveryOrthodoxMoveUniquely) {
             std::set<std::string> names;
             for (const Move& move : moves) {
                 const std::string coordinates = coordinateMove(move);
-                const auto found = findCoordinateMove(*problem, side, coordinates, RuleSet::Orthodox);
+                const auto found = findCoordinateMove<OrthodoxRules>(*problem, side, coordinates);
                 ASSERT_TRUE(found) << coordinates;
                 EXPECT_EQ(found->placed, move.placed) << coordinates;
-                const std::string name = shortAlgebraic(*problem, move, letters, RuleSet::Orthodox);
+                const std::string name = shortAlgebraic<OrthodoxRules>(*problem, move, letters);
                 EXPECT_TRUE(names.insert(name).second) << "two moves named " << name;
                 EXPECT_EQ(name.find(" e.p.") != std::string::npos, move.kind == MoveKind::EnPassant) << name;
                 EXPECT_EQ(name.rfind("0-0", 0) == 0, move.kind == MoveKind::Castle) << name;

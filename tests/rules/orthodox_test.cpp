@@ -30,11 +30,10 @@ std::vector<std::string> legalCoordinates(Problem& problem, int side) {
 }
 
 // The mating moves of `side` in coordinates, by the orthodox rules or the program's own.
-std::vector<std::string> mateNames(Problem& problem, int side, RuleSet rules) {
+template <class Rules>
+std::vector<std::string> mateNames(Problem& problem, int side) {
     std::vector<std::string> names;
-    const auto mates =
-        rules == RuleSet::Orthodox ? orthodox::mateInOneMoves(problem, side) : mateInOneMoves(problem, side);
-    for (const Move& mate : mates) names.push_back(coordinateMove(mate));
+    for (const Move& mate : Rules::mateInOneMoves(problem, side)) names.push_back(coordinateMove(mate));
     return names;
 }
 
@@ -164,7 +163,7 @@ TEST(Orthodox, PlaysAndUndoesEveryKindOfMove) {
         const int side = problem->firstSide;
         const std::string before = toFen(*problem, side);
         const OrthodoxState state = problem->orthodox;
-        auto move = findCoordinateMove(*problem, side, c.move, RuleSet::Orthodox);
+        auto move = findCoordinateMove<OrthodoxRules>(*problem, side, c.move);
         ASSERT_TRUE(move) << "not a legal move";
         const OrthodoxState saved = orthodox::play(*problem, *move);
         EXPECT_EQ(toFen(*problem, opponent(side)), c.after);
@@ -204,19 +203,19 @@ TEST(Orthodox, EnPassantEscapeSpoilsAMate) {
     // d2-d4 checks the king on e5 and takes every square from it, but e4xd3 e.p. removes the
     // checking pawn; the program's own rules see a mate.
     auto problem = fromFenLine("3R4/5Q2/8/4k3/4p3/8/3P4/7K w - - 0 1");
-    const auto push = findCoordinateMove(*problem, White, "d2d4", RuleSet::Orthodox);
+    const auto push = findCoordinateMove<OrthodoxRules>(*problem, White, "d2d4");
     ASSERT_TRUE(push);
     const PieceLetters letters;
-    EXPECT_EQ(shortAlgebraic(*problem, *push, letters, RuleSet::Orthodox), "d4+");
-    EXPECT_EQ(shortAlgebraic(*problem, *push, letters, RuleSet::Simple), "d4#");
+    EXPECT_EQ(shortAlgebraic<OrthodoxRules>(*problem, *push, letters), "d4+");
+    EXPECT_EQ(shortAlgebraic<SimpleRules>(*problem, *push, letters), "d4#");
     // Rd5 mates by either rules.
-    EXPECT_EQ(mateNames(*problem, White, RuleSet::Orthodox), std::vector<std::string>{"d8d5"});
-    EXPECT_EQ(mateNames(*problem, White, RuleSet::Simple), (std::vector<std::string>{"d8d5", "d2d4"}));
+    EXPECT_EQ(mateNames<OrthodoxRules>(*problem, White), std::vector<std::string>{"d8d5"});
+    EXPECT_EQ(mateNames<SimpleRules>(*problem, White), (std::vector<std::string>{"d8d5", "d2d4"}));
     // Without the rook d2-d4 is the only mate by the program's rules, and none by the orthodox.
     auto alone = fromFenLine("5B2/5Q2/8/4k3/4p3/8/2NP4/7K w - - 0 1");
     EXPECT_FALSE(orthodox::hasMateInOne(*alone, White));
     EXPECT_TRUE(hasMateInOne(*alone, White));
-    EXPECT_EQ(mateNames(*alone, White, RuleSet::Simple), std::vector<std::string>{"d2d4"});
+    EXPECT_EQ(mateNames<SimpleRules>(*alone, White), std::vector<std::string>{"d2d4"});
 }
 
 TEST(Orthodox, ListsMatesByCastlingAndEnPassant) {
@@ -234,7 +233,7 @@ TEST(Orthodox, ListsMatesByCastlingAndEnPassant) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fen);
         auto problem = fromFenLine(c.fen);
-        EXPECT_EQ(mateNames(*problem, White, RuleSet::Orthodox), c.mates);
+        EXPECT_EQ(mateNames<OrthodoxRules>(*problem, White), c.mates);
         EXPECT_EQ(orthodox::hasMateInOne(*problem, White), !c.mates.empty());
         EXPECT_EQ(orthodox::positionStatus(*problem, White), Playable);
     }
@@ -278,7 +277,7 @@ TEST(Orthodox, GivesTheMovesStatusAndMatesOfTheDefinitions) {
             EXPECT_EQ(orthodox::positionStatus(problem, side),
                       !legal.empty() ? Playable : (inCheck ? Checkmate : Stalemate));
             const auto defined = matesAsDefined(problem, side);
-            EXPECT_EQ(mateNames(problem, side, RuleSet::Orthodox), defined);
+            EXPECT_EQ(mateNames<OrthodoxRules>(problem, side), defined);
             EXPECT_EQ(orthodox::hasMateInOne(problem, side), !defined.empty());
             mates += defined.size();
         }
@@ -326,7 +325,7 @@ TEST(Orthodox, EqualsTheProgramsRulesWithoutRightsOrEnPassant) {
                 return false;
             });
             EXPECT_EQ(legalCoordinates(problem, side), simple);
-            const auto fullMates = mateNames(problem, side, RuleSet::Orthodox);
+            const auto fullMates = mateNames<OrthodoxRules>(problem, side);
             EXPECT_EQ(orthodox::hasMateInOne(problem, side), !fullMates.empty());
             std::size_t kept = 0;
             for (Move mate : mateInOneMoves(problem, side)) {

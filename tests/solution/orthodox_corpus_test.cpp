@@ -60,7 +60,7 @@ std::vector<std::string> firstMoves(const Solution& solution) {
 // Whether Black has a castling or an en-passant reply to the first move named in coordinates.
 bool answeredByCastlingOrEnPassant(Problem& problem, const std::string& coordinates) {
     const std::string name = coordinates.substr(0, coordinates.find('#'));
-    auto move = findCoordinateMove(problem, White, name, RuleSet::Orthodox);
+    auto move = findCoordinateMove<OrthodoxRules>(problem, White, name);
     if (!move) return false;
     const OrthodoxState before = orthodox::play(problem, *move);
     const bool special =

@@ -93,7 +93,7 @@ TEST(StockfishPerft, AgreesMoveByMoveAlongRandomGames) {
             if (own.empty()) break;
             auto next = own.begin();
             std::advance(next, random.below(static_cast<int>(own.size())));
-            auto move = findCoordinateMove(problem, side, next->first, RuleSet::Orthodox);
+            auto move = findCoordinateMove<OrthodoxRules>(problem, side, next->first);
             ASSERT_TRUE(move);
             orthodox::play(problem, *move);
             side = opponent(side);

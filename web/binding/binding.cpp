@@ -13,7 +13,7 @@
 #include "batch/inputs.h"
 #include "fen/fen.h"
 #include "notation/notation.h"
-#include "rules/orthodox.h"
+#include "rules/rule_sets.h"
 
 #ifndef DVOJTAZKA_SOLVE_VERSION
 #define DVOJTAZKA_SOLVE_VERSION "unknown"
@@ -138,6 +138,15 @@ std::optional<std::string> bytesOf(const std::string& characters) {
 
 const char* const NotLineBytes = "the line's bytes must each be a character from 0 to 255";
 
+// Plays the legal move of `side` that `text` names in coordinates by the rules of `played`;
+// false when there is none.
+template <class Rules>
+bool playCoordinateMove(Rules, Problem& problem, int side, const std::string& text) {
+    std::optional<Move> move = findCoordinateMove<Rules>(problem, side, text);
+    if (move) Rules::play(problem, *move);
+    return move.has_value();
+}
+
 }  // namespace
 
 std::string solveLine(const std::string& line, const std::string& source, const std::string& options) {
@@ -249,16 +258,10 @@ std::string playMoves(const std::string& fen, const std::string& rulesName, cons
         const std::string number = "move " + std::to_string(i + 1) + ": ";
         if (!list[i].is_string()) return failed(number + "expected a move such as \"e2e4\"");
         const std::string text = list[i].get<std::string>();
-        std::optional<Move> move =
-            text == PassMove ? std::nullopt : findCoordinateMove(problem, side, text, *rules);
         if (text == PassMove) {
             problem.orthodox.enPassant = -1;  // the chance to take en passant passes too
-        } else if (!move) {
+        } else if (!withRules(*rules, [&](auto played) { return playCoordinateMove(played, problem, side, text); })) {
             return failed(number + text + " is not a legal move here");
-        } else if (*rules == RuleSet::Orthodox) {
-            orthodox::play(problem, *move);
-        } else {
-            problem.makeMove(*move);
         }
         side = opponent(side);
         fens.push_back(toFen(problem, side));
