@@ -88,10 +88,13 @@ bool sameSolution(const Solution& a, const Solution& b) {
            sameMoves(a.failingDefences, b.failingDefences);
 }
 
+template <class Rules>
 Solution solveProblem(Problem& problem, const SolveOptions& options) {
-    return withRules(options.rules,
-                     [&](auto rules) { return solveWith<decltype(rules)>(problem, options, fastSearch); });
+    return solveWith<Rules>(problem, options, fastSearch);
 }
+
+template Solution solveProblem<SimpleRules>(Problem&, const SolveOptions&);
+template Solution solveProblem<OrthodoxRules>(Problem&, const SolveOptions&);
 
 Solution solveProblemLiterally(Problem& problem, const SolveOptions& options) {
     return solveWith<LiteralRules>(problem, options, literalSearchMate);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "model/problem.h"
-#include "rules/rule_set.h"
+#include "rules/rule_sets.h"
 
 // The solution of a two-mover as problemists state it. Every list of moves is sorted in the order
 // of their coordinates (moveBefore), and lists of {defence, ...} by their defence.
@@ -50,7 +50,6 @@ struct SolveOptions {
     int maxRefutations = 1;  // tries refuted by at most this many replies; 0 lists none
     bool setPlay = false;
     bool allDefences = false;         // every variation, not only the defences that stop the threat
-    RuleSet rules = RuleSet::Simple;  // orthodox: castling and en passant as the problem's state allows
     // Every phase whole, for comparing them: the set play lists every legal Black move (when
     // White is not in check), each try gets its threat and variations.
     bool phases = false;
@@ -72,9 +71,11 @@ struct Solution {
 };
 
 // The solution of `problem` (board, firstSide and, with the orthodox rules, its orthodox state;
-// the board is left as it was), with the fast rules or the orthodox ones as the options say, and
-// the same tree built with the literal rules, the reference for the fast one, whose verdict comes
-// from the literal search; the literal tree has the program's own rules only.
+// the board is left as it was) by the fast rule policy Rules (SimpleRules, or OrthodoxRules:
+// castling and en passant as the problem's state allows), and the same tree built with the
+// literal rules, the reference for the fast one, whose verdict comes from the literal search; the
+// literal tree has the program's own rules only.
+template <class Rules = SimpleRules>
 Solution solveProblem(Problem& problem, const SolveOptions& options);
 Solution solveProblemLiterally(Problem& problem, const SolveOptions& options);
 

@@ -180,9 +180,9 @@ Solved solveItem(const WorkItem& item, const SolveCommand& command, bool outToTe
         return solved;
     }
     Problem& problem = *prepared.problem;
-    SolveOptions options = command.solve;
-    options.rules = prepared.record.rules;
-    const Solution solution = solveProblem(problem, options);
+    const RuleSet rules = prepared.record.rules;
+    const Solution solution = withRules(
+        rules, [&](auto played) { return solveProblem<decltype(played)>(problem, command.solve); });
     std::optional<ThemeReport> themes;
     if (command.themes) themes = themeReport(solution);
     if (themes && !showsThemes(themes->themes, command.themeFilter)) {
@@ -195,7 +195,7 @@ Solved solveItem(const WorkItem& item, const SolveCommand& command, bool outToTe
         command.json
             ? jsonReport(prepared.record, solution, shownThemes)
             : textReport(problem, prepared.record, solution,
-                         {command.letters, command.diagram, options.rules, outToTerminal}, shownThemes);
+                         {command.letters, command.diagram, rules, outToTerminal}, shownThemes);
     if (!command.exportFolder.empty()) {
         ExportedFile file = exportedFile(problem, prepared.record);
         solved.exportName = std::move(file.baseName);

@@ -227,10 +227,10 @@ std::vector<std::string> writtenMoves(const std::string& fen, const SolveCommand
     PreparedInput prepared = prepareInput({WorkItem::Kind::FenLine, "-:1", fen}, command);
     EXPECT_TRUE(prepared.problem) << prepared.error;
     if (!prepared.problem) return {};
-    SolveOptions options = command.solve;
-    options.rules = prepared.record.rules;
-    const Solution solution = solveProblem(*prepared.problem, options);
-    const TextLayout layout{command.letters, false, options.rules};
+    const RuleSet rules = prepared.record.rules;
+    const Solution solution = withRules(
+        rules, [&](auto played) { return solveProblem<decltype(played)>(*prepared.problem, command.solve); });
+    const TextLayout layout{command.letters, false, rules};
     std::vector<WrittenMove> written;
     const std::string text =
         textReport(*prepared.problem, prepared.record, solution, layout, nullptr, &written);

@@ -91,10 +91,10 @@ TEST(OrthodoxSolution, SolvesEveryWhiteToMoveCorpusProblem) {
 #endif
         Problem problem;
         placeOn(*read.position, problem);
-        const Solution full = solveProblem(problem, SolveOptions{0, false, false, RuleSet::Orthodox});
+        const Solution full = solveProblem<OrthodoxRules>(problem, SolveOptions{0, false, false});
         EXPECT_TRUE(!full.solutions.empty() || !full.shortMates.empty());
         ++solved;
-        const Solution simple = solveProblem(problem, SolveOptions{0, false, false, RuleSet::Simple});
+        const Solution simple = solveProblem<SimpleRules>(problem, SolveOptions{0, false, false});
         const auto fullFirst = firstMoves(full);
         const auto simpleFirst = firstMoves(simple);
         if (fullFirst == simpleFirst) continue;

@@ -164,12 +164,12 @@ std::string solveLine(const std::string& line, const std::string& source, const 
                      {"json", withoutLineEnd(jsonError(source, prepared.error))}});
     }
     Problem& problem = *prepared.problem;
-    SolveOptions solveOptions = read.command.solve;
-    solveOptions.rules = prepared.record.rules;
-    const Solution solution = solveProblem(problem, solveOptions);
+    const RuleSet rules = prepared.record.rules;
+    const Solution solution = withRules(
+        rules, [&](auto played) { return solveProblem<decltype(played)>(problem, read.command.solve); });
     std::vector<WrittenMove> written;
     const std::string report =
-        textReport(problem, prepared.record, solution, {read.command.letters, false, solveOptions.rules},
+        textReport(problem, prepared.record, solution, {read.command.letters, false, rules},
                    nullptr, &written);
     // The text starts at the FEN line: the source line above it names the input, which the page
     // shows its own way.
