@@ -35,13 +35,13 @@ std::string diagram(const Problem& problem, const PieceLetters& letters) {
     return out + "  +-----------------+\n    a b c d e f g h\n";
 }
 
-// Writes moves in short algebraic notation, keeping the board in step with the line it shows,
-// and notes where each move went in the text when asked to.
+// Writes moves in short algebraic notation by the rule policy Rules, keeping the board in step
+// with the line it shows, and notes where each move went in the text when asked to.
+template <class Rules>
 class LineWriter {
 public:
-    LineWriter(Problem& problem, const PieceLetters& letters, RuleSet rules,
-               std::vector<WrittenMove>* written)
-        : problem_(problem), letters_(letters), rules_(rules), written_(written) {}
+    LineWriter(Problem& problem, const PieceLetters& letters, std::vector<WrittenMove>* written)
+        : problem_(problem), letters_(letters), written_(written) {}
 
     void write(std::string& out, const Move& move) {
         const std::size_t begin = out.size();
@@ -63,10 +63,7 @@ public:
 
     // The same as text of their own, not noted: for the lines of the themes, put together before
     // they are written.
-    std::string san(const Move& move) {
-        return withRules(rules_,
-                         [&](auto played) { return shortAlgebraic<decltype(played)>(problem_, move, letters_); });
-    }
+    std::string san(const Move& move) { return shortAlgebraic<Rules>(problem_, move, letters_); }
     std::string list(const std::vector<Move>& moves, const std::string& prefix) {
         std::string out;
         for (const Move& move : moves) {
@@ -81,12 +78,9 @@ public:
     template <class Body>
     void after(Move move, const Body& body) {
         line_.push_back(move);
-        withRules(rules_, [&](auto played) {
-            using Rules = decltype(played);
-            const typename Rules::Undo before = Rules::play(problem_, move);
-            body();
-            Rules::undo(problem_, move, before);
-        });
+        const typename Rules::Undo before = Rules::play(problem_, move);
+        body();
+        Rules::undo(problem_, move, before);
         line_.pop_back();
     }
 
@@ -101,12 +95,12 @@ public:
 private:
     Problem& problem_;
     const PieceLetters& letters_;
-    RuleSet rules_;
     std::vector<WrittenMove>* written_;
     std::vector<std::optional<Move>> line_;  // the moves played from the diagram to the board shown
 };
 
-void writeVariations(LineWriter& writer, const std::vector<Variation>& variations, std::string& out) {
+template <class Rules>
+void writeVariations(LineWriter<Rules>& writer, const std::vector<Variation>& variations, std::string& out) {
     for (const Variation& variation : variations) {
         out += "    1...";
         writer.write(out, variation.defence);
@@ -120,7 +114,8 @@ void writeVariations(LineWriter& writer, const std::vector<Variation>& variation
 }
 
 // A try with its threat and variations, each refutation on a line of its own.
-void writeTryPhase(LineWriter& writer, const Try& attempt, std::string& out) {
+template <class Rules>
+void writeTryPhase(LineWriter<Rules>& writer, const Try& attempt, std::string& out) {
     out += "1.";
     writer.write(out, attempt.move);
     out += "?";
@@ -151,7 +146,8 @@ std::vector<Variation> matedSetPlay(const std::vector<Variation>& setPlay) {
     return mated;
 }
 
-void writeWhiteToMove(LineWriter& writer, const Solution& solution, std::string& out) {
+template <class Rules>
+void writeWhiteToMove(LineWriter<Rules>& writer, const Solution& solution, std::string& out) {
     if (solution.setPlay) {
         const std::vector<Variation> setPlay = matedSetPlay(*solution.setPlay);
         out += "set play:";
@@ -196,7 +192,8 @@ void writeWhiteToMove(LineWriter& writer, const Solution& solution, std::string&
     }
 }
 
-void writeBlackToMove(LineWriter& writer, const Solution& solution, std::string& out) {
+template <class Rules>
+void writeBlackToMove(LineWriter<Rules>& writer, const Solution& solution, std::string& out) {
     for (const BlackDefence& defence : solution.defences) {
         out += "1...";
         writer.write(out, defence.defence);
@@ -219,9 +216,10 @@ void writeBlackToMove(LineWriter& writer, const Solution& solution, std::string&
 // --- themes, text ----------------------------------------------------------------------------
 
 // Writes what the themes say in the problemists' words, each move as it reads in its phase.
+template <class Rules>
 class ThemeWriter {
 public:
-    ThemeWriter(LineWriter& writer, const std::vector<Phase>& phases) : writer_(writer), phases_(phases) {
+    ThemeWriter(LineWriter<Rules>& writer, const std::vector<Phase>& phases) : writer_(writer), phases_(phases) {
         keys_ = static_cast<std::size_t>(std::count_if(phases.begin(), phases.end(), [](const Phase& phase) {
             return phase.kind == PhaseKind::Actual;
         }));
@@ -416,13 +414,14 @@ private:
         return out;
     }
 
-    LineWriter& writer_;
+    LineWriter<Rules>& writer_;
     const std::vector<Phase>& phases_;
     std::size_t keys_ = 0;
 };
 
-void writeThemes(LineWriter& writer, const ThemeReport& report, std::string& out) {
-    ThemeWriter themes(writer, report.phases);
+template <class Rules>
+void writeThemes(LineWriter<Rules>& writer, const ThemeReport& report, std::string& out) {
+    ThemeWriter<Rules> themes(writer, report.phases);
     std::vector<std::string> lines;
     for (const Theme& theme : report.themes) lines.push_back(themes.line(theme));
     for (const Phase& phase : report.phases) {
@@ -560,6 +559,24 @@ void addThemes(const ThemeReport& report, Json& out) {
     out["themes"] = std::move(themes);
 }
 
+// The solution from the side to move on, its status, verdict and themes.
+template <class Rules>
+void writeSolution(LineWriter<Rules>& writer, const Solution& solution, const ThemeReport* themes,
+                   std::string& out) {
+    if (solution.toMove == White) {
+        writeWhiteToMove(writer, solution, out);
+    } else {
+        writeBlackToMove(writer, solution, out);
+    }
+    out += "status: " + std::string(statusName(solution.status));
+    if (!solution.failingDefences.empty()) {
+        out += " after ";
+        writer.writeList(out, solution.failingDefences, "1...");
+    }
+    out += ", verdict: " + std::string(verdictName(solution.verdict)) + "\n";
+    if (themes) writeThemes(writer, *themes, out);
+}
+
 }  // namespace
 
 ThemeReport themeReport(const Solution& solution) {
@@ -579,19 +596,10 @@ std::string textReport(Problem& problem, const PositionRecord& record, const Sol
     if (!record.rulesNote.empty()) out += "note: " + record.rulesNote + "\n";
     if (layout.diagram) out += diagram(problem, layout.letters);
     out += solution.toMove == White ? "White to move\n" : "Black to move\n";
-    LineWriter writer(problem, layout.letters, layout.rules, written);
-    if (solution.toMove == White) {
-        writeWhiteToMove(writer, solution, out);
-    } else {
-        writeBlackToMove(writer, solution, out);
-    }
-    out += "status: " + std::string(statusName(solution.status));
-    if (!solution.failingDefences.empty()) {
-        out += " after ";
-        writer.writeList(out, solution.failingDefences, "1...");
-    }
-    out += ", verdict: " + std::string(verdictName(solution.verdict)) + "\n";
-    if (themes) writeThemes(writer, *themes, out);
+    withRules(layout.rules, [&](auto played) {
+        LineWriter<decltype(played)> writer(problem, layout.letters, written);
+        writeSolution(writer, solution, themes, out);
+    });
     return out + "\n";
 }
 
