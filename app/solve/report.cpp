@@ -596,7 +596,7 @@ std::string textReport(Problem& problem, const PositionRecord& record, const Sol
     if (!record.rulesNote.empty()) out += "note: " + record.rulesNote + "\n";
     if (layout.diagram) out += diagram(problem, layout.letters);
     out += solution.toMove == White ? "White to move\n" : "Black to move\n";
-    withRules(layout.rules, [&](auto played) {
+    withRules(record.rules, [&](auto played) {
         LineWriter<decltype(played)> writer(problem, layout.letters, written);
         writeSolution(writer, solution, themes, out);
     });

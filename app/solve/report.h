@@ -22,8 +22,7 @@ struct PositionRecord {
 struct TextLayout {
     PieceLetters letters;
     bool diagram = true;
-    RuleSet rules = RuleSet::Simple;  // for playing the lines shown and their check marks
-    bool toTerminal = false;          // for shownInLine, which shows the source and the label
+    bool toTerminal = false;  // for shownInLine, which shows the source and the label
 };
 
 // The phases of a solution built with SolveOptions::phases, and the themes found in them.
@@ -43,7 +42,8 @@ struct WrittenMove {
 };
 
 // The solution as problemists print it, ending with a blank line; with `themes`, the phases whole
-// and a themes block after the status. `problem` holds the position solved; it is left as it was.
+// and a themes block after the status. `problem` holds the position solved; it is left as it was,
+// and its lines are played and given their check marks by the rules the record was solved by.
 // Each move written is added to `written` when it is given.
 std::string textReport(Problem& problem, const PositionRecord& record, const Solution& solution,
                        const TextLayout& layout, const ThemeReport* themes = nullptr,

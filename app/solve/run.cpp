@@ -195,7 +195,7 @@ Solved solveItem(const WorkItem& item, const SolveCommand& command, bool outToTe
         command.json
             ? jsonReport(prepared.record, solution, shownThemes)
             : textReport(problem, prepared.record, solution,
-                         {command.letters, command.diagram, rules, outToTerminal}, shownThemes);
+                         {command.letters, command.diagram, outToTerminal}, shownThemes);
     if (!command.exportFolder.empty()) {
         ExportedFile file = exportedFile(problem, prepared.record);
         solved.exportName = std::move(file.baseName);

@@ -230,7 +230,7 @@ std::vector<std::string> writtenMoves(const std::string& fen, const SolveCommand
     const RuleSet rules = prepared.record.rules;
     const Solution solution = withRules(
         rules, [&](auto played) { return solveProblem<decltype(played)>(*prepared.problem, command.solve); });
-    const TextLayout layout{command.letters, false, rules};
+    const TextLayout layout{command.letters, false};
     std::vector<WrittenMove> written;
     const std::string text =
         textReport(*prepared.problem, prepared.record, solution, layout, nullptr, &written);

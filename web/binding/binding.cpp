@@ -169,7 +169,7 @@ std::string solveLine(const std::string& line, const std::string& source, const 
         rules, [&](auto played) { return solveProblem<decltype(played)>(problem, read.command.solve); });
     std::vector<WrittenMove> written;
     const std::string report =
-        textReport(problem, prepared.record, solution, {read.command.letters, false, rules},
+        textReport(problem, prepared.record, solution, {read.command.letters, false},
                    nullptr, &written);
     // The text starts at the FEN line: the source line above it names the input, which the page
     // shows its own way.
