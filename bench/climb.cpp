@@ -86,11 +86,11 @@ bool acceptable(const Board& board, int side) {
 // One search as the solving cycle runs it; returns its time in seconds.
 double timeSearch(const Board& board, int side, Verdict& verdict) {
     const auto problem = problemOf(board, side);
-    problem->uncertain = 0;
+    problem->uncertain = false;
     const auto start = Clock::now();
     const bool mates = problem->searchMate(side, 1);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    verdict = mates ? Mates : problem->uncertain != 0 ? Uncertain : NoMate;
+    verdict = mates ? Mates : problem->uncertain ? Uncertain : NoMate;
     return seconds;
 }
 
