@@ -20,14 +20,6 @@
 
 namespace {
 
-SolveOptions themeOptions() {
-    SolveOptions options;
-    options.phases = true;
-    options.setPlay = true;
-    options.allDefences = true;
-    return options;
-}
-
 // The first moves of a solution: what both ways must find alike.
 std::vector<Move> firstMoves(const Solution& solution) {
     std::vector<Move> moves = solution.shortMates;
@@ -40,7 +32,7 @@ std::vector<Move> firstMoves(const Solution& solution) {
 std::string crossCheck(const std::vector<LoadedFile>& files) {
     for (const LoadedFile& file : files) {
         const auto plain = firstMoves(solveProblem(*file.problem, SolveOptions{}));
-        const auto whole = firstMoves(solveProblem(*file.problem, themeOptions()));
+        const auto whole = firstMoves(solveProblem(*file.problem, withEveryPhase({})));
         if (!std::equal(plain.begin(), plain.end(), whole.begin(), whole.end(), sameSquaresAndPiece))
             return file.name + ": the phases change the keys or tries";
     }
@@ -53,7 +45,8 @@ void solveAll(benchmark::State& state, const std::vector<LoadedFile>& files, boo
     for (auto _ : state) {
         found = 0;
         for (const LoadedFile& file : files) {
-            const Solution solution = solveProblem(*file.problem, themes ? themeOptions() : SolveOptions{});
+            const Solution solution =
+                solveProblem(*file.problem, themes ? withEveryPhase({}) : SolveOptions{});
             if (themes) found += findThemes(phasesOf(solution)).size();
             benchmark::DoNotOptimize(solution);
         }

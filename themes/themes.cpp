@@ -363,6 +363,13 @@ void addBlocks(const PhaseTable& table, std::vector<Theme>& themes) {
 
 }  // namespace
 
+SolveOptions withEveryPhase(SolveOptions options) {
+    options.phases = true;
+    options.setPlay = true;
+    options.allDefences = true;
+    return options;
+}
+
 std::vector<Phase> phasesOf(const Solution& solution) {
     std::vector<Phase> phases;
     if (solution.toMove != White) return phases;

@@ -23,6 +23,10 @@ struct Phase {
     std::vector<Move> refutations;
 };
 
+// `options` asking for what comparing the phases needs: every phase whole, the set play, every
+// defence after a key.
+SolveOptions withEveryPhase(SolveOptions options);
+
 // The phases in the order set, tries, actual; the set play only where the solution has it. White
 // to move only: Black to move has no phases.
 std::vector<Phase> phasesOf(const Solution& solution);

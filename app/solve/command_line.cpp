@@ -22,9 +22,7 @@ constexpr int MaxJobs = 1024;
 // --themes, and --theme NAME, which implies it: every phase whole.
 void askForThemes(SolveCommand& command) {
     command.themes = true;
-    command.solve.phases = true;
-    command.solve.setPlay = true;
-    command.solve.allDefences = true;
+    command.solve = withEveryPhase(command.solve);
 }
 
 std::string themeNames() {

@@ -16,6 +16,7 @@
 
 #include "app/solve/report.h"
 #include "tests/support/fixtures.h"
+#include "themes/themes.h"
 
 namespace {
 
@@ -432,14 +433,6 @@ std::size_t checkThemes(const Json& report) {
     return reported.size();
 }
 
-SolveOptions themeOptions() {
-    SolveOptions options;
-    options.phases = true;
-    options.setPlay = true;
-    options.allDefences = true;
-    return options;
-}
-
 Json reportOf(const Solution& solution) {
     const ThemeReport themes = themeReport(solution);
     return Json::parse(jsonReport(PositionRecord{}, solution, &themes));
@@ -458,7 +451,7 @@ TEST(ThemesReport, EveryThemeFollowsFromTheReportedPhasesOnTheCorpus) {
 #endif
     std::size_t checked = 0;
     for (int tries : triesShown) {
-        SolveOptions options = themeOptions();
+        SolveOptions options = withEveryPhase({});
         options.maxRefutations = tries;
         for (std::size_t i = 0; i < files.size(); i += Stride) {
             const auto& file = files[i];
@@ -493,8 +486,8 @@ TEST(ThemesReport, LiteralRulesBuildTheSamePhases) {
         std::ostringstream echo;
         ASSERT_FALSE(problem->prepare(files[i].string(), echo));
         if (problem->firstSide != White) continue;
-        const Solution fast = solveProblem(*problem, themeOptions());
-        const Solution literal = solveProblemLiterally(*problem, themeOptions());
+        const Solution fast = solveProblem(*problem, withEveryPhase({}));
+        const Solution literal = solveProblemLiterally(*problem, withEveryPhase({}));
         EXPECT_TRUE(sameSolution(fast, literal));
         EXPECT_EQ(reportOf(fast).dump(), reportOf(literal).dump());
         ++compared;
