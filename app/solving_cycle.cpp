@@ -23,5 +23,5 @@ void solvePosition(const std::string& fileName, std::ostream& echo) {
     // The search can take a while: the user sees that it is working.
     flushOutput(std::cout);
     const bool mates = problem.searchMate(problem.firstSide, 1);
-    std::cout << lineEnd << verdictLine(mates, problem.uncertain != 0) << lineEnd;
+    std::cout << lineEnd << verdictLine(verdictOf({mates, problem.uncertain})) << lineEnd;
 }

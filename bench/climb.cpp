@@ -31,6 +31,7 @@
 #include <string_view>
 
 #include "model/problem.h"
+#include "search/verdict.h"
 
 namespace {
 
@@ -45,16 +46,19 @@ struct Options {
     std::optional<double> seconds;
     std::string start;
     std::string out = "climbed";
-    double maxMs = 0;  // 0: no limit
-    int verdict = -1;  // the one verdict a kept board must have; -1: any
+    double maxMs = 0;                // 0: no limit
+    std::optional<Verdict> verdict;  // the one verdict a kept board must have; none: any
 };
 
-enum Verdict { Mates, Uncertain, NoMate, VerdictCount };
+// The verdicts by their names on the command line, in the order of enum Verdict.
+constexpr std::size_t VerdictCount = 3;
 constexpr std::array<const char*, VerdictCount> verdictNames = {"mates", "uncertain", "no-mate"};
 
+std::size_t indexOf(Verdict verdict) { return static_cast<std::size_t>(verdict); }
+
 std::optional<Verdict> verdictNamed(std::string_view name) {
-    for (int v = 0; v < VerdictCount; ++v) {
-        if (name == verdictNames[static_cast<std::size_t>(v)]) return static_cast<Verdict>(v);
+    for (std::size_t v = 0; v < VerdictCount; ++v) {
+        if (name == verdictNames[v]) return static_cast<Verdict>(v);
     }
     return std::nullopt;
 }
@@ -62,7 +66,7 @@ std::optional<Verdict> verdictNamed(std::string_view name) {
 struct Candidate {
     Board board{};
     double cost = 0;  // seconds: the shortest timed search so far
-    Verdict verdict = NoMate;
+    Verdict verdict = Verdict::No;
 };
 
 std::unique_ptr<Problem> problemOf(const Board& board, int side) {
@@ -86,16 +90,15 @@ bool acceptable(const Board& board, int side) {
 // One search as the solving cycle runs it; returns its time in seconds.
 double timeSearch(const Board& board, int side, Verdict& verdict) {
     const auto problem = problemOf(board, side);
-    problem->uncertain = 0;
     const auto start = Clock::now();
-    const bool mates = problem->searchMate(side, 1);
+    const SearchAnswer answer = searchAnswer(*problem, side, 1);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    verdict = mates ? Mates : problem->uncertain != 0 ? Uncertain : NoMate;
+    verdict = verdictOf(answer);
     return seconds;
 }
 
 void refine(Candidate& candidate, int side) {
-    Verdict verdict = NoMate;
+    Verdict verdict = Verdict::No;
     candidate.cost = std::min(candidate.cost, timeSearch(candidate.board, side, verdict));
 }
 
@@ -318,14 +321,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot write %s\n", file.string().c_str());
         }
         std::printf("kept %7ld %10.3f ms  %-9s %s  %s\n", iteration, 1e3 * kept.cost,
-                    verdictNames[kept.verdict], material(kept.board).c_str(), file.string().c_str());
+                    verdictNames[indexOf(kept.verdict)], material(kept.board).c_str(), file.string().c_str());
         std::fflush(stdout);
     };
     keep(0);
 
     std::array<long, VerdictCount> timedVerdicts{};
     std::array<long, VerdictCount> keptVerdicts{};
-    ++keptVerdicts[kept.verdict];
+    ++keptVerdicts[indexOf(kept.verdict)];
     const auto started = Clock::now();
     long iteration = 0;
     for (;;) {
@@ -338,10 +341,10 @@ int main(int argc, char** argv) {
         Candidate candidate;
         candidate.board = mutator.mutate(kept.board, side);
         candidate.cost = timeSearch(candidate.board, side, candidate.verdict);
-        ++timedVerdicts[candidate.verdict];
+        ++timedVerdicts[indexOf(candidate.verdict)];
         // A start of another verdict is left for the first candidate that has the one asked for.
-        const bool wanted = options.verdict < 0 || candidate.verdict == options.verdict;
-        const bool keptWanted = options.verdict < 0 || kept.verdict == options.verdict;
+        const bool wanted = !options.verdict || candidate.verdict == *options.verdict;
+        const bool keptWanted = !options.verdict || kept.verdict == *options.verdict;
         if (!wanted) continue;
         if (keptWanted && candidate.cost <= kept.cost) continue;
         for (int i = 1; keptWanted && i < Confirmations && candidate.cost > kept.cost; ++i) {
@@ -351,14 +354,14 @@ int main(int argc, char** argv) {
         if (keptWanted && candidate.cost <= kept.cost) continue;
         if (options.maxMs > 0 && 1e3 * candidate.cost > options.maxMs) continue;
         kept = candidate;
-        ++keptVerdicts[kept.verdict];
+        ++keptVerdicts[indexOf(kept.verdict)];
         keep(iteration);
     }
 
     std::printf("done: %ld iterations; verdicts of the candidates:", iteration);
-    for (int v = 0; v < VerdictCount; ++v) std::printf(" %s %ld", verdictNames[v], timedVerdicts[v]);
+    for (std::size_t v = 0; v < VerdictCount; ++v) std::printf(" %s %ld", verdictNames[v], timedVerdicts[v]);
     std::printf("; of the kept boards:");
-    for (int v = 0; v < VerdictCount; ++v) std::printf(" %s %ld", verdictNames[v], keptVerdicts[v]);
+    for (std::size_t v = 0; v < VerdictCount; ++v) std::printf(" %s %ld", verdictNames[v], keptVerdicts[v]);
     std::printf("\n");
     return 0;
 }

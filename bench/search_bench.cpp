@@ -37,22 +37,14 @@ using Clock = std::chrono::steady_clock;
 enum Variant { Fast = 0, Literal = 1 };
 constexpr std::array<const char*, 2> variantNames = {"fast", "literal"};
 
-struct Outcome {
-    bool mates = false;
-    bool uncertain = false;
-    bool operator==(const Outcome&) const = default;
-};
-
-std::string describe(const Outcome& outcome) {
-    return std::string(outcome.mates ? "mates" : "no mate") + (outcome.uncertain ? ", uncertain" : "");
+std::string describe(const SearchAnswer& answer) {
+    return std::string(answer.mates ? "mates" : "no mate") + (answer.uncertain ? ", uncertain" : "");
 }
 
 // The search as the solving cycle runs it.
-Outcome solveOnce(Problem& problem, Variant variant) {
-    problem.uncertain = 0;
-    const bool mates = variant == Fast ? problem.searchMate(problem.firstSide, 1)
-                                       : literalSearchMate(problem, problem.firstSide, 1);
-    return {mates, problem.uncertain != 0};
+SearchAnswer solveOnce(Problem& problem, Variant variant) {
+    return variant == Fast ? searchAnswer(problem, problem.firstSide, 1)
+                           : literalSearchAnswer(problem, problem.firstSide, 1);
 }
 
 struct Position {
@@ -60,7 +52,7 @@ struct Position {
     std::unique_ptr<Problem> problem;
     std::array<int, CellCount> initialBoard{};
     // Each variant's answer, once some run has computed it; the cross-check compares them.
-    std::array<std::optional<Outcome>, 2> outcomes;
+    std::array<std::optional<SearchAnswer>, 2> outcomes;
     double fastSeconds = 0;  // the best of a few timed fast searches, from the survey
     std::array<std::optional<double>, 2> bestSeconds;  // each variant's best time over all runs
     bool inLiteralSample = true;                       // whether the literal search is run on it at all
@@ -98,7 +90,7 @@ void survey(const PositionSet& set) {
         double best = 0;
         for (int attempt = 0; attempt < Tries; ++attempt) {
             const auto start = Clock::now();
-            const Outcome outcome = solveOnce(*position->problem, Fast);
+            const SearchAnswer outcome = solveOnce(*position->problem, Fast);
             const double seconds = secondsSince(start);
             if (attempt == 0 || seconds < best) best = seconds;
             position->outcomes[Fast] = outcome;
@@ -140,14 +132,14 @@ PositionSet everyKth(const PositionSet& set, std::size_t k) {
 
 // Compares the answers of one run with the other variant's (computed here if no run has yet)
 // and with the board as loaded. Returns an empty string when everything agrees.
-std::string crossCheck(const PositionSet& set, Variant variant, const std::vector<Outcome>& results) {
+std::string crossCheck(const PositionSet& set, Variant variant, const std::vector<SearchAnswer>& results) {
     const auto other = static_cast<Variant>(1 - variant);
     for (std::size_t i = 0; i < set.size(); ++i) {
         Position& position = *set[i];
         if (position.problem->board() != position.initialBoard) {
             return position.name + ": the " + variantNames[variant] + " search changed the board";
         }
-        const Outcome& mine = results[i];
+        const SearchAnswer& mine = results[i];
         if (position.outcomes[variant] && *position.outcomes[variant] != mine) {
             return position.name + ": the " + variantNames[variant] +
                    " search answered differently on a rerun";
@@ -169,7 +161,7 @@ std::string crossCheck(const PositionSet& set, Variant variant, const std::vecto
 // mean time per position, the mean of each file's best time, and the slowest file by its best
 // time, so that one disturbed try does not stand in for the file.
 void solveSet(benchmark::State& state, const PositionSet& set, Variant variant) {
-    std::vector<Outcome> results(set.size());
+    std::vector<SearchAnswer> results(set.size());
     std::vector<double> fileSeconds(set.size(), 0);
     bool checked = false;
     for (auto _ : state) {

@@ -414,7 +414,7 @@ OrthodoxState orthodoxStateOf(const FenPosition& position) {
 void placeOn(const FenPosition& position, Problem& problem) {
     problem.setBoard(position.cells);
     problem.firstSide = position.side;
-    problem.uncertain = 0;
+    problem.uncertain = false;
     problem.orthodox = orthodoxStateOf(position);
 }
 

@@ -41,8 +41,8 @@ void placeBoard(Problem& problem, const std::uint8_t* data, std::size_t size) {
 
 std::array<int, CellCount> snapshot(const Problem& problem) { return problem.board(); }
 
-std::string answerText(bool mates, unsigned char uncertain) {
-    return std::string(mates ? "true" : "false") + (uncertain != 0 ? ", uncertain" : ", certain");
+std::string answerText(SearchAnswer answer) {
+    return std::string(answer.mates ? "true" : "false") + (answer.uncertain ? ", uncertain" : ", certain");
 }
 
 }  // namespace
@@ -82,19 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Depth 1 is what the program asks; depth 0 reaches the fast search's mate-in-one shortcut
     // from the root.
     for (const int depth : {1, 0}) {
-        problem.uncertain = 0;
-        const bool fast = problem.searchMate(side, depth);
-        const unsigned char fastUncertain = problem.uncertain;
+        const SearchAnswer fast = searchAnswer(problem, side, depth);
         FUZZ_REQUIRE(snapshot(problem) == before,
                      "searchMate changed the board of\n" + toPositionFile(problem, side, {}));
-        problem.uncertain = 0;
-        const bool literal = literalSearchMate(problem, side, depth);
-        const unsigned char literalUncertain = problem.uncertain;
+        const SearchAnswer literal = literalSearchAnswer(problem, side, depth);
         FUZZ_REQUIRE(snapshot(problem) == before, "literalSearchMate changed the board");
-        FUZZ_REQUIRE(fast == literal && fastUncertain == literalUncertain,
-                     "depth " + std::to_string(depth) + ": fast " + answerText(fast, fastUncertain) +
-                         ", literal " + answerText(literal, literalUncertain) + ", on\n" +
-                         toPositionFile(problem, side, {}));
+        FUZZ_REQUIRE(fast == literal, "depth " + std::to_string(depth) + ": fast " + answerText(fast) +
+                                          ", literal " + answerText(literal) + ", on\n" +
+                                          toPositionFile(problem, side, {}));
     }
     return 0;
 }

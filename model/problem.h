@@ -216,7 +216,7 @@ public:
     }
 
     int firstSide = -1;
-    unsigned char uncertain = 0;
+    bool uncertain = false;
     OrthodoxState orthodox;
 
 private:

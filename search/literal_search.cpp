@@ -20,7 +20,7 @@ bool literalSearchMate(Problem& problem, int side, int depth) {
         bool answer = false;
         if (side == White) {
             if (status == Checkmate) {
-                problem.uncertain = 1;
+                problem.uncertain = true;
                 decided = answer = true;
             } else if (status == Playable && literalSearchMate(problem, Black, depth - 1)) {
                 decided = answer = true;
@@ -34,6 +34,12 @@ bool literalSearchMate(Problem& problem, int side, int depth) {
     if (side == White) return false;
     // A Black side without a legal move that is not in check is stalemated: a draw, not a mate.
     if (!anyLegal && !literalIsInCheck(problem, Black)) return false;
-    problem.uncertain = 1;
+    problem.uncertain = true;
     return true;
+}
+
+SearchAnswer literalSearchAnswer(Problem& problem, int side, int depth) {
+    problem.uncertain = false;
+    const bool mates = literalSearchMate(problem, side, depth);
+    return {mates, problem.uncertain};
 }

@@ -53,7 +53,7 @@ public:
         }
         // Checkmated Black has lost; stalemated Black has drawn.
         if (!kingAttacked(problem_, Black)) return false;
-        problem_.uncertain = 1;
+        problem_.uncertain = true;
         return true;
     }
 
@@ -73,7 +73,7 @@ private:
             const Defence defence = blackNode(depth - 1);
             const bool mated = defence == Defence::NoLegalMove && kingAttacked(problem_, Black);
             problem_.unmakeMove(move);
-            if (mated) problem_.uncertain = 1;
+            if (mated) problem_.uncertain = true;
             // A Forced defence has set the flag itself; a stalemate does not count.
             return mated || defence == Defence::Forced;
         });
@@ -96,13 +96,13 @@ private:
         });
         if (refuted) return Defence::Refuted;
         if (!anyLegal) return Defence::NoLegalMove;
-        problem_.uncertain = 1;
+        problem_.uncertain = true;
         return Defence::Forced;
     }
 
     bool whiteMatesInOne() {
         const bool mates = hasMateInOneBy<White>(problem_);
-        if (mates) problem_.uncertain = 1;
+        if (mates) problem_.uncertain = true;
         return mates;
     }
 

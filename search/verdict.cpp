@@ -1,9 +1,22 @@
 #include "search/verdict.h"
 
-std::string verdictLine(bool mates, bool uncertain) {
+Verdict verdictOf(SearchAnswer answer) {
+    if (answer.mates) return Verdict::Mate;
+    return answer.uncertain ? Verdict::Uncertain : Verdict::No;
+}
+
+SearchAnswer searchAnswer(Problem& problem, int side, int depth) {
+    problem.uncertain = false;
+    const bool mates = problem.searchMate(side, depth);
+    return {mates, problem.uncertain};
+}
+
+std::string verdictLine(Verdict verdict) {
     const std::string moves = std::to_string(VerdictMoves);
-    if (mates) return "[vysledek] Bily da " + moves + ". tahem mat";
-    // The search met a mating line somewhere, but found no forced mate.
-    if (uncertain) return "[vysledek] Neni jiste zda da bily do " + moves + ". tahu mat";
+    switch (verdict) {
+        case Verdict::Mate: return "[vysledek] Bily da " + moves + ". tahem mat";
+        case Verdict::Uncertain: return "[vysledek] Neni jiste zda da bily do " + moves + ". tahu mat";
+        case Verdict::No: break;
+    }
     return "[vysledek] Bily neda do " + moves + ". tahu mat";
 }

@@ -10,15 +10,12 @@
 namespace {
 
 // The mate search a verdict comes from: the program's, or the literal one as its oracle.
-using MateSearch = bool (*)(Problem& problem, int side, int depth);
-bool fastSearch(Problem& problem, int side, int depth) { return problem.searchMate(side, depth); }
+using MateSearch = SearchAnswer (*)(Problem& problem, int side, int depth);
 
 Verdict verdictBy(const Problem& problem, MateSearch search) {
-    // A copy of its own, prepared as the solving cycle prepares one.
+    // A copy of its own, as the search clears its flag.
     Problem copy = problem;
-    copy.uncertain = 0;
-    if (search(copy, copy.firstSide, 1)) return Verdict::Mate;
-    return copy.uncertain != 0 ? Verdict::Uncertain : Verdict::No;
+    return verdictOf(search(copy, copy.firstSide, 1));
 }
 
 // dvojtazka's verdict comes from its own rules whichever rules the tree is built with.
@@ -90,14 +87,14 @@ bool sameSolution(const Solution& a, const Solution& b) {
 
 Solution solveProblem(Problem& problem, const SolveOptions& options) {
     return withRules(options.rules,
-                     [&](auto rules) { return solveWith<decltype(rules)>(problem, options, fastSearch); });
+                     [&](auto rules) { return solveWith<decltype(rules)>(problem, options, searchAnswer); });
 }
 
 Solution solveProblemLiterally(Problem& problem, const SolveOptions& options) {
-    return solveWith<LiteralRules>(problem, options, literalSearchMate);
+    return solveWith<LiteralRules>(problem, options, literalSearchAnswer);
 }
 
-Verdict verdictOf(const Problem& problem) { return verdictBy(problem, fastSearch); }
+Verdict verdictOf(const Problem& problem) { return verdictBy(problem, searchAnswer); }
 
 bool moveBefore(const Move& a, const Move& b) {
     // Ranks count up from row 7, so a higher row is a lower rank.

@@ -5,6 +5,7 @@
 
 #include "model/problem.h"
 #include "rules/rule_set.h"
+#include "search/verdict.h"
 
 // The solution of a two-mover as problemists state it. Every list of moves is sorted in the order
 // of their coordinates (moveBefore), and lists of {defence, ...} by their defence.
@@ -43,8 +44,6 @@ struct BlackDefence {
 };
 
 enum class SolutionStatus { Sound, Cooked, Short, Unsolved, Holds, Fails };
-// What dvojtazka says about the same position.
-enum class Verdict { Mate, Uncertain, No };
 
 struct SolveOptions {
     int maxRefutations = 1;  // tries refuted by at most this many replies; 0 lists none

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -118,11 +119,17 @@ PreparedInput prepareInput(const WorkItem& item, const SolveCommand& command) {
 
 namespace {
 
+// How the summary counts a position read: by its solution's status, or, when there is none,
+// as one that --theme left out.
+using Counted = std::optional<SolutionStatus>;
+
+const char* countedName(Counted counted) { return counted ? statusName(*counted) : "without the theme"; }
+
 // What the printing thread needs of one solved input.
 struct Solved {
     std::string output;  // for standard output
-    std::string error;   // for standard error: the input could not be read
-    std::string status;  // empty for an error
+    std::string error;   // for standard error: the input could not be read; empty when it was
+    Counted counted;     // of an input read
     std::string exportName;
     std::string exportText;
 };
@@ -160,9 +167,6 @@ std::string shownJson(std::string_view lines) {
     return shown;
 }
 
-// The summary's count of the positions that --theme left out.
-constexpr const char* FilteredOut = "without the theme";
-
 // Whether the themes found include every kind asked for.
 bool showsThemes(const std::vector<Theme>& found, const std::vector<ThemeKind>& wanted) {
     return std::all_of(wanted.begin(), wanted.end(), [&](ThemeKind kind) {
@@ -185,12 +189,9 @@ Solved solveItem(const WorkItem& item, const SolveCommand& command, bool outToTe
     const Solution solution = solveProblem(problem, options);
     std::optional<ThemeReport> themes;
     if (command.themes) themes = themeReport(solution);
-    if (themes && !showsThemes(themes->themes, command.themeFilter)) {
-        solved.status = FilteredOut;
-        return solved;
-    }
+    if (themes && !showsThemes(themes->themes, command.themeFilter)) return solved;
     const ThemeReport* shownThemes = themes ? &*themes : nullptr;
-    solved.status = statusName(solution.status);
+    solved.counted = solution.status;
     solved.output =
         command.json
             ? jsonReport(prepared.record, solution, shownThemes)
@@ -330,9 +331,10 @@ int runSolveCommand(const SolveCommand& command, std::istream& in, std::ostream&
                     Terminals terminals) {
     const bool showProgress = terminals.err;
     InputSequence inputs(command.inputs, in);
-    std::vector<std::string> statuses{"sound", "cooked", "short", "unsolved", "holds", "fails"};
-    if (!command.themeFilter.empty()) statuses.push_back(FilteredOut);
-    Summary summary(std::move(statuses));
+    using enum SolutionStatus;
+    std::vector<Counted> statuses{Sound, Cooked, Short, Unsolved, Holds, Fails};
+    if (!command.themeFilter.empty()) statuses.push_back(std::nullopt);
+    Summary<Counted> summary(statuses, countedName);
     Exporter exporter(command.exportFolder);
     // The total is shown once the inputs are used up: counting them first would read every input
     // twice, and a pipe or a FIFO can be read only once.
@@ -347,7 +349,7 @@ int runSolveCommand(const SolveCommand& command, std::istream& in, std::ostream&
         output.flush();
     };
     const auto consume = [&](Solved solved) {
-        if (solved.status.empty()) {
+        if (!solved.error.empty()) {
             summary.countError();
             if (!command.json) {
                 progress.clear();
@@ -356,7 +358,7 @@ int runSolveCommand(const SolveCommand& command, std::istream& in, std::ostream&
             writeReport(solved.output);
             return;
         }
-        summary.countStatus(solved.status);
+        summary.countStatus(solved.counted);
         if (!solved.exportName.empty()) {
             if (auto failure = exporter.write(solved.exportName, solved.exportText)) {
                 summary.countExportError();

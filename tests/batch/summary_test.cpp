@@ -4,19 +4,40 @@
 
 #include <string>
 
+namespace {
+
+enum class Outcome { Sound, Cooked, Short, Unsolved, Holds, Fails, Strange, Unknown };
+
+const char* outcomeName(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Sound: return "sound";
+        case Outcome::Cooked: return "cooked";
+        case Outcome::Short: return "short";
+        case Outcome::Unsolved: return "unsolved";
+        case Outcome::Holds: return "holds";
+        case Outcome::Fails: return "fails";
+        case Outcome::Strange: return "strange";
+        case Outcome::Unknown: return "unknown";
+    }
+    return "";
+}
+
+}  // namespace
+
 TEST(BatchSummary, ShowsEveryStatusInOrderThenErrorsAndTime) {
-    Summary summary({"sound", "cooked", "short", "unsolved", "holds", "fails"});
+    using enum Outcome;
+    Summary<Outcome> summary({Sound, Cooked, Short, Unsolved, Holds, Fails}, outcomeName);
     EXPECT_EQ(summary.line(0),
               "positions 0, sound 0, cooked 0, short 0, unsolved 0, holds 0, fails 0, errors 0, 0.00 s");
-    for (const char* status : {"sound", "sound", "fails", "sound", "cooked"}) summary.countStatus(status);
+    for (Outcome status : {Sound, Sound, Fails, Sound, Cooked}) summary.countStatus(status);
     summary.countError();
-    summary.countStatus("strange");
+    summary.countStatus(Strange);
     EXPECT_EQ(summary.positions(), 7u);
     EXPECT_EQ(summary.errors(), 1u);
-    EXPECT_EQ(summary.count("sound"), 3u);
-    EXPECT_EQ(summary.count("strange"), 1u);
-    EXPECT_EQ(summary.count("holds"), 0u);
-    EXPECT_EQ(summary.count("unknown"), 0u);
+    EXPECT_EQ(summary.count(Sound), 3u);
+    EXPECT_EQ(summary.count(Strange), 1u);
+    EXPECT_EQ(summary.count(Holds), 0u);
+    EXPECT_EQ(summary.count(Unknown), 0u);
     EXPECT_EQ(
         summary.line(0.8449),
         "positions 7, sound 3, cooked 1, short 0, unsolved 0, holds 0, fails 1, strange 1, errors 1, 0.84 s");

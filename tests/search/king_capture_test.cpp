@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "model/problem.h"
+#include "search/literal_search.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/random_boards.h"
 #include "tests/support/search_outcomes.h"
@@ -39,7 +40,8 @@ TEST(SearchMate, AgreesWithTheLiteralSearchWhenAKingCanBeTaken) {
         SCOPED_TRACE(c.placement);
         auto problem = problemFromFen(c.placement, c.side);
         for (const int depth : {0, 1}) {
-            EXPECT_EQ(fastOutcome(*problem, c.side, depth), literalOutcome(*problem, c.side, depth)) << depth;
+            EXPECT_EQ(searchAnswer(*problem, c.side, depth), literalSearchAnswer(*problem, c.side, depth))
+                << depth;
         }
     }
 
@@ -50,7 +52,7 @@ TEST(SearchMate, AgreesWithTheLiteralSearchWhenAKingCanBeTaken) {
         const int side = compared % 2 == 0 ? White : Black;
         if (problem->checkPosition() || !problem->isInCheck(opponent(side))) continue;
         SCOPED_TRACE(boardAsFen(*problem));
-        ASSERT_EQ(fastOutcome(*problem, side, 1), literalOutcome(*problem, side, 1)) << "side " << side;
+        ASSERT_EQ(searchAnswer(*problem, side, 1), literalSearchAnswer(*problem, side, 1)) << "side " << side;
         ++compared;
     }
 }

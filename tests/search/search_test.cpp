@@ -64,10 +64,10 @@ TEST(SearchMate, LeavesASetUncertainFlagSet) {
 }
 
 TEST(Verdict, NamesTheThreeOutcomes) {
-    EXPECT_EQ(verdictLine(true, true), "[vysledek] Bily da 2. tahem mat");
-    EXPECT_EQ(verdictLine(true, false), "[vysledek] Bily da 2. tahem mat");
-    EXPECT_EQ(verdictLine(false, true), "[vysledek] Neni jiste zda da bily do 2. tahu mat");
-    EXPECT_EQ(verdictLine(false, false), "[vysledek] Bily neda do 2. tahu mat");
+    EXPECT_EQ(verdictLine(verdictOf({true, true})), "[vysledek] Bily da 2. tahem mat");
+    EXPECT_EQ(verdictLine(verdictOf({true, false})), "[vysledek] Bily da 2. tahem mat");
+    EXPECT_EQ(verdictLine(verdictOf({false, true})), "[vysledek] Neni jiste zda da bily do 2. tahu mat");
+    EXPECT_EQ(verdictLine(verdictOf({false, false})), "[vysledek] Bily neda do 2. tahu mat");
 }
 
 }  // namespace

@@ -9,26 +9,14 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/random_boards.h"
 
-std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
-    return out << (outcome.mates ? "mates" : "no mate") << (outcome.uncertain ? ", uncertain" : ", certain");
-}
-
-Outcome fastOutcome(Problem& problem, int side, int depth) {
-    problem.uncertain = 0;
-    const bool mates = problem.searchMate(side, depth);
-    return {mates, problem.uncertain != 0};
-}
-
-Outcome literalOutcome(Problem& problem, int side, int depth) {
-    problem.uncertain = 0;
-    const bool mates = literalSearchMate(problem, side, depth);
-    return {mates, problem.uncertain != 0};
+std::ostream& operator<<(std::ostream& out, const SearchAnswer& answer) {
+    return out << (answer.mates ? "mates" : "no mate") << (answer.uncertain ? ", uncertain" : ", certain");
 }
 
 namespace {
 
 bool disagree(Problem& problem, int side, int depth) {
-    return fastOutcome(problem, side, depth) != literalOutcome(problem, side, depth);
+    return searchAnswer(problem, side, depth) != literalSearchAnswer(problem, side, depth);
 }
 
 // Takes pieces other than the kings off while the searches still disagree, so that a failure
@@ -54,7 +42,7 @@ std::string shrunkBoard(Problem& problem, int side, int depth) {
 
 }  // namespace
 
-void Tally::add(const Outcome& outcome) {
+void Tally::add(const SearchAnswer& outcome) {
     if (outcome.mates) {
         ++mates;
     } else if (outcome.uncertain) {
@@ -76,9 +64,9 @@ void expectSameOutcomes(Problem& problem, int deepest, Tally& tally) {
 
 void expectSameOutcome(Problem& problem, int side, int depth, Tally& tally) {
     const std::string before = boardAsFen(problem);
-    const Outcome literal = literalOutcome(problem, side, depth);
+    const SearchAnswer literal = literalSearchAnswer(problem, side, depth);
     ASSERT_EQ(boardAsFen(problem), before) << "literal search, side " << side << ", depth " << depth;
-    const Outcome fast = fastOutcome(problem, side, depth);
+    const SearchAnswer fast = searchAnswer(problem, side, depth);
     ASSERT_EQ(boardAsFen(problem), before) << "fast search, side " << side << ", depth " << depth;
     tally.add(literal);
     if (fast == literal) return;
@@ -127,9 +115,9 @@ void expectOutcome(const SearchCase& c) {
         SCOPED_TRACE(std::string(search.name) + " search: " + c.what);
         auto problem = problemFromFen(c.board, c.side);
         ASSERT_FALSE(problem->checkPosition());
-        problem->uncertain = 0;
+        problem->uncertain = false;
         EXPECT_EQ(search.search(*problem, c.side, c.depth), c.mates);
-        EXPECT_EQ(problem->uncertain != 0, c.uncertain);
+        EXPECT_EQ(problem->uncertain, c.uncertain);
         EXPECT_EQ(boardAsFen(*problem), c.board) << "the board must be as it was before the search";
     }
 }

@@ -4,20 +4,10 @@
 #include <string>
 
 #include "model/problem.h"
+#include "search/verdict.h"
 #include "tests/support/random_boards.h"
 
-// What a search answered and whether it left the uncertain flag set: the verdict line reads both.
-struct Outcome {
-    bool mates;
-    bool uncertain;
-    bool operator==(const Outcome&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Outcome& outcome);
-
-// The fast and the literal search from a cleared flag.
-Outcome fastOutcome(Problem& problem, int side, int depth);
-Outcome literalOutcome(Problem& problem, int side, int depth);
+std::ostream& operator<<(std::ostream& out, const SearchAnswer& answer);
 
 // How often each verdict turned up, so that a sample can show it is not all one kind.
 struct Tally {
@@ -25,7 +15,7 @@ struct Tally {
     int uncertainOnly = 0;
     int certainNoMate = 0;
 
-    void add(const Outcome& outcome);
+    void add(const SearchAnswer& answer);
 };
 
 // Both searches from the same board, from depth -1 up: for the side that moves first down to
