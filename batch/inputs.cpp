@@ -2,18 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <streambuf>
 #include <system_error>
 #include <utility>
 
-namespace {
+#include "input/file_buffer.h"
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
+namespace {
 
 char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -40,34 +36,6 @@ std::string joinPath(const std::string& folder, const std::string& name) {
         return folder + name;
     return folder + '/' + name;
 }
-
-// A read-only buffer over an open file that remembers why reading stopped, where the standard
-// file buffer would throw on a read error.
-class FileBuffer : public std::streambuf {
-public:
-    explicit FileBuffer(FilePointer file) : file_(std::move(file)) { setg(buffer_, buffer_, buffer_); }
-    // Empty unless reading failed.
-    const std::string& readError() const { return readError_; }
-
-protected:
-    int_type underflow() override {
-        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-        errno = 0;
-        const std::size_t count = std::fread(buffer_, 1, sizeof buffer_, file_.get());
-        if (count == 0) {
-            if (std::ferror(file_.get()) && readError_.empty())
-                readError_ = errno != 0 ? errnoMessage(errno) : "read error";
-            return traits_type::eof();
-        }
-        setg(buffer_, buffer_, buffer_ + count);
-        return traits_type::to_int_type(*gptr());
-    }
-
-private:
-    FilePointer file_;
-    std::string readError_;
-    char buffer_[1 << 16];
-};
 
 bool isBlank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
@@ -107,7 +75,7 @@ namespace {
 // The FEN or EPD lines of one file or stream, one item per line that holds a position.
 class LineSource {
 public:
-    LineSource(std::string name, std::unique_ptr<FileBuffer> file)
+    LineSource(std::string name, std::unique_ptr<FileReadBuffer> file)
         : name_(std::move(name)), file_(std::move(file)), buffer_(file_.get()) {}
     LineSource(std::string name, std::streambuf* stream) : name_(std::move(name)), buffer_(stream) {}
 
@@ -138,36 +106,18 @@ public:
     std::streambuf* standardInput() const { return file_ ? nullptr : buffer_; }
 
 private:
-    // A CR right before the LF, or at the very end, belongs to the line end; any other CR to the
-    // line. Keeps at most MaxFenLineLength characters; at the first one more it stops reading
-    // and sets `tooLong`, leaving the rest of the line unread.
+    // The next line into line_, the first one without a byte-order mark; false at the end.
     bool readLine(bool& tooLong) {
-        line_.clear();
-        tooLong = false;
-        bool pendingCr = false;
-        bool any = false;
-        const auto keep = [&](char c) {
-            if (line_.size() < MaxFenLineLength)
-                line_.push_back(c);
-            else
-                tooLong = true;
-        };
-        for (int c = buffer_->sbumpc(); c != std::streambuf::traits_type::eof(); c = buffer_->sbumpc()) {
-            any = true;
-            if (c == '\n') break;
-            if (pendingCr) keep('\r');
-            pendingCr = c == '\r';
-            if (!pendingCr) keep(static_cast<char>(c));
-            if (tooLong) break;
-        }
-        if (!any) return false;
+        const LineRead read = ::readLine(*buffer_, FenLineRules, line_);
+        if (read == LineRead::End) return false;
+        tooLong = read == LineRead::TooLong;
         ++lineNumber_;
         if (lineNumber_ == 1 && line_.rfind("\xEF\xBB\xBF", 0) == 0) line_.erase(0, 3);
         return true;
     }
 
     std::string name_;
-    std::unique_ptr<FileBuffer> file_;
+    std::unique_ptr<FileReadBuffer> file_;
     std::streambuf* buffer_;
     std::string line_;
     std::size_t lineNumber_ = 0;
@@ -192,12 +142,10 @@ struct InputSequence::State {
 
     // An item for a file, or nothing when it opened a line source to read from.
     std::optional<WorkItem> openFile(const std::string& path) {
-        errno = 0;
-        FilePointer file(std::fopen(path.c_str(), "rb"));
-        if (!file)
-            return errorItem(path, "cannot open: " + (errno != 0 ? errnoMessage(errno) : "unknown error"));
+        auto file = std::make_unique<FileReadBuffer>(path);
+        if (!file->openError().empty()) return errorItem(path, "cannot open: " + file->openError());
         if (!isFenFileName(path)) return WorkItem{WorkItem::Kind::PositionFile, path, {}};
-        lines.emplace(path, std::make_unique<FileBuffer>(std::move(file)));
+        lines.emplace(path, std::move(file));
         return std::nullopt;
     }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "input/line_reader.h"
+
 // One unit of work, in the order the inputs were given.
 struct WorkItem {
     enum class Kind {
@@ -52,9 +54,8 @@ using FolderLister = std::function<FolderListing(const std::string& folder)>;
 // Lists with std::filesystem; follows links to tell folders from files.
 FolderListing listFolder(const std::string& folder);
 
-// Longest FEN or EPD line passed on. A longer one becomes an Error item as soon as its length
+// A FEN or EPD line longer than MaxFenLineLength becomes an Error item as soon as its length
 // passes the limit, without being held, and ends its file or stream: its end may never come.
-constexpr std::size_t MaxFenLineLength = 1 << 20;
 // The message of that Error item.
 std::string overlongLineMessage();
 

@@ -2,32 +2,35 @@
 
 #include <string_view>
 
-namespace {
-
-LineRead finishLine(std::string& line, bool endedByNewline) {
-    if (endedByNewline && !line.empty() && line.back() == '\r') line.pop_back();
-    return line.size() > MaxLineLength ? LineRead::TooLong : LineRead::Line;
+LineRead readLine(std::streambuf& in, const LineRules& rules, std::string& line) {
+    using Traits = std::streambuf::traits_type;
+    line.clear();
+    const auto keep = [&](char c) {
+        if (line.size() == rules.maxLength) return false;
+        line.push_back(c);
+        return true;
+    };
+    // A carriage return is held back until the next byte tells whether it ends the line.
+    bool pendingCarriageReturn = false;
+    bool readAny = false;
+    for (Traits::int_type c = in.sbumpc(); !Traits::eq_int_type(c, Traits::eof()); c = in.sbumpc()) {
+        readAny = true;
+        const char byte = Traits::to_char_type(c);
+        if (byte == '\n') return LineRead::Line;
+        if (pendingCarriageReturn && !keep('\r')) return LineRead::TooLong;
+        pendingCarriageReturn = byte == '\r';
+        if (!pendingCarriageReturn && !keep(byte)) return LineRead::TooLong;
+    }
+    if (!readAny) return LineRead::End;
+    if (pendingCarriageReturn && !rules.finalCarriageReturnEndsLine && !keep('\r')) return LineRead::TooLong;
+    return LineRead::Line;
 }
 
-}  // namespace
-
 LineRead readPositionLine(std::istream& in, std::string& line) {
-    using Traits = std::istream::traits_type;
     line.clear();
     std::streambuf* buffer = in.rdbuf();
     if (buffer == nullptr) return LineRead::End;
-    bool readAny = false;
-    for (;;) {
-        const Traits::int_type c = buffer->sbumpc();
-        if (Traits::eq_int_type(c, Traits::eof())) {
-            return readAny ? finishLine(line, false) : LineRead::End;
-        }
-        readAny = true;
-        if (Traits::to_char_type(c) == '\n') return finishLine(line, true);
-        // One more than the limit leaves room for a carriage return before the newline.
-        if (line.size() == MaxLineLength + 1) return LineRead::TooLong;
-        line.push_back(Traits::to_char_type(c));
-    }
+    return readLine(*buffer, PositionLineRules, line);
 }
 
 void skipByteOrderMark(std::istream& in) {

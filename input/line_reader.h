@@ -2,17 +2,37 @@
 
 #include <cstddef>
 #include <istream>
+#include <streambuf>
 #include <string>
-
-// Longest line of a position file that is read; a longer one ends the reading.
-constexpr std::size_t MaxLineLength = 199;
 
 enum class LineRead { Line, End, TooLong };
 
-// Reads the next line as text mode does on every platform: a carriage return right before the
-// newline belongs to the line end, any other one to the line. A final line without a line end is
-// a line; a line end at the very end of the file does not start another. Never holds more than
-// MaxLineLength + 1 characters, so an endless line costs no memory.
+// Where the line formats read differ. Everywhere else a line is read as text mode reads it on
+// every platform: a carriage return right before a newline belongs to the line end, any other
+// one inside the line to the line; a final line without a line end is a line, and a line end at
+// the very end of the input does not start another.
+struct LineRules {
+    // Longest line passed on, its line end not counted. At the first character more, reading
+    // stops with TooLong, so an endless line costs no memory.
+    std::size_t maxLength;
+    // Whether a carriage return that is the input's last byte belongs to the line end, as in
+    // FEN/EPD collections, or to the line, as in position files.
+    bool finalCarriageReturnEndsLine;
+};
+
+// Position files, read as the program has always read them.
+constexpr LineRules PositionLineRules{199, false};
+constexpr std::size_t MaxLineLength = PositionLineRules.maxLength;
+
+// FEN and EPD collections: a line may hold a long EPD record, yet not a whole file's worth.
+constexpr LineRules FenLineRules{std::size_t{1} << 20, true};
+constexpr std::size_t MaxFenLineLength = FenLineRules.maxLength;
+
+// Reads the next line into `line` (without its line end) by `rules`. After TooLong the rest of
+// that line is left unread, and `line` holds its first maxLength characters.
+LineRead readLine(std::streambuf& in, const LineRules& rules, std::string& line);
+
+// The next line of a position file; End when the stream has no buffer.
 LineRead readPositionLine(std::istream& in, std::string& line);
 
 // Skips a UTF-8 byte-order mark (EF BB BF), which some editors put at the start of a text file,

@@ -72,6 +72,52 @@ TEST(LineReader, ReadsLinesAsTextModeDoes) {
     }
 }
 
+// The same bytes read by rules of a three-character limit, one per way of treating a final CR.
+std::vector<Read> readAllBy(const std::string& input, const LineRules& rules) {
+    std::stringbuf in(input);
+    std::vector<Read> reads;
+    std::string line;
+    for (int guard = 0; guard < 100; ++guard) {
+        const LineRead kind = readLine(in, rules, line);
+        reads.push_back({kind, kind == LineRead::Line ? line : ""});
+        if (kind != LineRead::Line) break;
+    }
+    return reads;
+}
+
+const struct {
+    const char* what;
+    std::string input;
+    std::vector<Read> crInLine;  // finalCarriageReturnEndsLine false
+    std::vector<Read> crEndsLine;
+} ruleCases[] = {
+    {"CR at the very end", "ab\r", {{Line, "ab\r"}, {End, ""}}, {{Line, "ab"}, {End, ""}}},
+    {"lone CR at the very end", "a\n\r", {{Line, "a"}, {Line, "\r"}, {End, ""}}, {{Line, "a"}, {Line, ""}, {End, ""}}},
+    {"CR at the end after the limit", "abc\r", {{TooLong, ""}}, {{Line, "abc"}, {End, ""}}},
+    {"CRLF after the limit", "abc\r\nd", {{Line, "abc"}, {Line, "d"}, {End, ""}}, {{Line, "abc"}, {Line, "d"}, {End, ""}}},
+    {"lone CR after the limit", "abc\rd\n", {{TooLong, ""}}, {{TooLong, ""}}},
+    {"one past the limit", "abcd\nx\n", {{TooLong, ""}}, {{TooLong, ""}}},
+};
+
+TEST(LineReader, FormatsDifferOnlyInTheirStatedRules) {
+    for (const auto& c : ruleCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(readAllBy(c.input, LineRules{3, false}), c.crInLine);
+        EXPECT_EQ(readAllBy(c.input, LineRules{3, true}), c.crEndsLine);
+    }
+}
+
+// The rules each format is read by: a position file keeps a final CR, a FEN/EPD collection
+// drops it, and each has its own limit.
+TEST(LineReader, EachFormatHasItsRules) {
+    EXPECT_EQ(readAllBy("a\r", PositionLineRules), (std::vector<Read>{{Line, "a\r"}, {End, ""}}));
+    EXPECT_EQ(readAllBy("a\r", FenLineRules), (std::vector<Read>{{Line, "a"}, {End, ""}}));
+    EXPECT_EQ(readAllBy(chars200, PositionLineRules), (std::vector<Read>{{TooLong, ""}}));
+    const std::string longest(MaxFenLineLength, 'q');
+    EXPECT_EQ(readAllBy(longest + "\r", FenLineRules), (std::vector<Read>{{Line, longest}, {End, ""}}));
+    EXPECT_EQ(readAllBy(longest + "q", FenLineRules), (std::vector<Read>{{TooLong, ""}}));
+}
+
 // An endless line is given up after the limit: neither the line nor the reading goes on.
 TEST(LineReader, StopsAVeryLongLineWithoutGrowing) {
     const std::size_t length = 10'000'000;
