@@ -48,7 +48,7 @@ enum class SolutionStatus { Sound, Cooked, Short, Unsolved, Holds, Fails };
 struct SolveOptions {
     int maxRefutations = 1;  // tries refuted by at most this many replies; 0 lists none
     bool setPlay = false;
-    bool allDefences = false;         // every variation, not only the defences that stop the threat
+    bool allDefences = false;  // every variation, not only the defences that stop the threat
     // Every phase whole, for comparing them: the set play lists every legal Black move (when
     // White is not in check), each try gets its threat and variations.
     bool phases = false;

@@ -70,9 +70,9 @@ int main(int argc, char** argv) {
         }
     }
     const RuleSet played = rules.value_or(fen ? RuleSet::Orthodox : RuleSet::Simple);
-    const std::vector<PerftEntry> entries = played == RuleSet::Orthodox
-                                                ? perftDivide<OrthodoxRules>(problem, problem.firstSide, depth)
-                                                : perftDivide<ServedSimpleRules>(problem, problem.firstSide, depth);
+    const std::vector<PerftEntry> entries =
+        played == RuleSet::Orthodox ? perftDivide<OrthodoxRules>(problem, problem.firstSide, depth)
+                                    : perftDivide<ServedSimpleRules>(problem, problem.firstSide, depth);
     std::uint64_t total = 0;
     for (const PerftEntry& entry : entries) {
         const Move& move = entry.move;

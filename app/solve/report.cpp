@@ -219,7 +219,8 @@ void writeBlackToMove(LineWriter<Rules>& writer, const Solution& solution, std::
 template <class Rules>
 class ThemeWriter {
 public:
-    ThemeWriter(LineWriter<Rules>& writer, const std::vector<Phase>& phases) : writer_(writer), phases_(phases) {
+    ThemeWriter(LineWriter<Rules>& writer, const std::vector<Phase>& phases)
+        : writer_(writer), phases_(phases) {
         keys_ = static_cast<std::size_t>(std::count_if(phases.begin(), phases.end(), [](const Phase& phase) {
             return phase.kind == PhaseKind::Actual;
         }));

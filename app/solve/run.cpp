@@ -185,18 +185,16 @@ Solved solveItem(const WorkItem& item, const SolveCommand& command, bool outToTe
     }
     Problem& problem = *prepared.problem;
     const RuleSet rules = prepared.record.rules;
-    const Solution solution = withRules(
-        rules, [&](auto played) { return solveProblem<decltype(played)>(problem, command.solve); });
+    const Solution solution =
+        withRules(rules, [&](auto played) { return solveProblem<decltype(played)>(problem, command.solve); });
     std::optional<ThemeReport> themes;
     if (command.themes) themes = themeReport(solution);
     if (themes && !showsThemes(themes->themes, command.themeFilter)) return solved;
     const ThemeReport* shownThemes = themes ? &*themes : nullptr;
     solved.counted = solution.status;
-    solved.output =
-        command.json
-            ? jsonReport(prepared.record, solution, shownThemes)
-            : textReport(problem, prepared.record, solution,
-                         {command.letters, command.diagram, outToTerminal}, shownThemes);
+    solved.output = command.json ? jsonReport(prepared.record, solution, shownThemes)
+                                 : textReport(problem, prepared.record, solution,
+                                              {command.letters, command.diagram, outToTerminal}, shownThemes);
     if (!command.exportFolder.empty()) {
         ExportedFile file = exportedFile(problem, prepared.record);
         solved.exportName = std::move(file.baseName);

@@ -91,12 +91,14 @@ const struct {
     std::vector<Read> crInLine;  // finalCarriageReturnEndsLine false
     std::vector<Read> crEndsLine;
 } ruleCases[] = {
+    // clang-format off
     {"CR at the very end", "ab\r", {{Line, "ab\r"}, {End, ""}}, {{Line, "ab"}, {End, ""}}},
     {"lone CR at the very end", "a\n\r", {{Line, "a"}, {Line, "\r"}, {End, ""}}, {{Line, "a"}, {Line, ""}, {End, ""}}},
     {"CR at the end after the limit", "abc\r", {{TooLong, ""}}, {{Line, "abc"}, {End, ""}}},
     {"CRLF after the limit", "abc\r\nd", {{Line, "abc"}, {Line, "d"}, {End, ""}}, {{Line, "abc"}, {Line, "d"}, {End, ""}}},
     {"lone CR after the limit", "abc\rd\n", {{TooLong, ""}}, {{TooLong, ""}}},
     {"one past the limit", "abcd\nx\n", {{TooLong, ""}}, {{TooLong, ""}}},
+    // clang-format on
 };
 
 TEST(LineReader, FormatsDifferOnlyInTheirStatedRules) {

@@ -32,9 +32,11 @@ TEST(Perft, MatchesAnIndependentEngineToDepthThree) {
         SCOPED_TRACE(c.fen);
         auto problem = problemFromFen(c.fen, c.side);
         for (int depth = 1; depth <= 3; ++depth) {
-            EXPECT_EQ(countLegalSequences<ServedSimpleRules>(*problem, c.side, depth), c.totals[depth - 1]) << depth;
+            EXPECT_EQ(countLegalSequences<ServedSimpleRules>(*problem, c.side, depth), c.totals[depth - 1])
+                << depth;
             // The policy's own walk, in generation order with the fast legality test.
-            EXPECT_EQ(countLegalSequences<SimpleRules>(*problem, c.side, depth), c.totals[depth - 1]) << depth;
+            EXPECT_EQ(countLegalSequences<SimpleRules>(*problem, c.side, depth), c.totals[depth - 1])
+                << depth;
         }
         EXPECT_EQ(boardAsFen(*problem), c.fen);
     }

@@ -169,8 +169,7 @@ std::string solveLine(const std::string& line, const std::string& source, const 
         rules, [&](auto played) { return solveProblem<decltype(played)>(problem, read.command.solve); });
     std::vector<WrittenMove> written;
     const std::string report =
-        textReport(problem, prepared.record, solution, {read.command.letters, false},
-                   nullptr, &written);
+        textReport(problem, prepared.record, solution, {read.command.letters, false}, nullptr, &written);
     // The text starts at the FEN line: the source line above it names the input, which the page
     // shows its own way.
     const std::size_t fenLine = report.find('\n') + 1;
@@ -260,7 +259,8 @@ std::string playMoves(const std::string& fen, const std::string& rulesName, cons
         const std::string text = list[i].get<std::string>();
         if (text == PassMove) {
             problem.orthodox.enPassant = -1;  // the chance to take en passant passes too
-        } else if (!withRules(*rules, [&](auto played) { return playCoordinateMove(played, problem, side, text); })) {
+        } else if (!withRules(*rules,
+                              [&](auto played) { return playCoordinateMove(played, problem, side, text); })) {
             return failed(number + text + " is not a legal move here");
         }
         side = opponent(side);
