@@ -1,5 +1,7 @@
 #include "bench/bench_support.h"
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -40,4 +42,21 @@ std::optional<std::size_t> numberFlag(std::string_view argument, std::string_vie
     const unsigned long value = std::strtoul(digits.c_str(), &end, 10);
     if (digits.empty() || *end != '\0') return std::nullopt;
     return static_cast<std::size_t>(value);
+}
+
+bool initializeBenchmark(int argc, char** argv, fs::path& folder,
+                         const std::function<bool(std::string_view)>& ownFlag) {
+    std::vector<char*> rest = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (ownFlag && ownFlag(argument)) continue;
+        if (i == 1 && argument.substr(0, 1) != "-") {
+            folder = argument;
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    return !benchmark::ReportUnrecognizedArguments(restCount, rest.data());
 }

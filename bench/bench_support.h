@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,3 +24,9 @@ std::vector<LoadedFile> loadPositionFiles(const std::filesystem::path& folder);
 
 // The number of an argument `FLAGdigits` (e.g. "--slowest=8"), or nothing when it is not one.
 std::optional<std::size_t> numberFlag(std::string_view argument, std::string_view flag);
+
+// Starts Google Benchmark on the command line less a leading folder name, which goes to `folder`,
+// and less the benchmark's own flags, which `ownFlag` takes by returning true. False when Google
+// Benchmark met an argument it does not know.
+bool initializeBenchmark(int argc, char** argv, std::filesystem::path& folder,
+                         const std::function<bool(std::string_view)>& ownFlag = {});

@@ -232,9 +232,7 @@ int main(int argc, char** argv) {
     std::size_t literalEvery = 1;
     std::string timesOut;
     // Our own arguments go; the rest is left for the benchmark library.
-    std::vector<char*> rest = {argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
+    const auto ownFlag = [&](std::string_view argument) {
         if (auto value = numberFlag(argument, "--slowest=")) {
             slowestCount = *value;
         } else if (auto every = numberFlag(argument, "--literal_every=")) {
@@ -243,15 +241,12 @@ int main(int argc, char** argv) {
             timesOut = argument.substr(12);
         } else if (argument == "--no_heavy") {
             withHeavy = false;
-        } else if (i == 1 && argument.substr(0, 1) != "-") {
-            folder = argument;
         } else {
-            rest.push_back(argv[i]);
+            return false;
         }
-    }
-    int restCount = static_cast<int>(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
-    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
+        return true;
+    };
+    if (!initializeBenchmark(argc, argv, folder, ownFlag)) return 1;
 
     const auto folderPositions = loadFolder(folder);
     const auto heavyPositions = withHeavy ? loadFolder(DVOJTAZKA_HEAVY_DIR) : decltype(folderPositions){};

@@ -154,20 +154,12 @@ void registerPair(const std::string& name, const PositionSet& set, const Positio
 int main(int argc, char** argv) {
     fs::path folder = DVOJTAZKA_CORPUS_DIR;
     std::size_t literalEvery = 1;
-    std::vector<char*> rest = {argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (auto every = numberFlag(argument, "--literal_every=")) {
-            literalEvery = *every;
-        } else if (i == 1 && argument.substr(0, 1) != "-") {
-            folder = argument;
-        } else {
-            rest.push_back(argv[i]);
-        }
-    }
-    int restCount = static_cast<int>(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
-    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
+    const auto ownFlag = [&literalEvery](std::string_view argument) {
+        const auto every = numberFlag(argument, "--literal_every=");
+        if (every) literalEvery = *every;
+        return every.has_value();
+    };
+    if (!initializeBenchmark(argc, argv, folder, ownFlag)) return 1;
 
     const auto folderPositions = loadFolder(folder);
     const auto heavyPositions = loadFolder(DVOJTAZKA_HEAVY_DIR);

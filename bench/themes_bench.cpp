@@ -72,18 +72,7 @@ void solveAll(benchmark::State& state, const std::vector<LoadedFile>& files, boo
 
 int main(int argc, char** argv) {
     std::filesystem::path folder = DVOJTAZKA_CORPUS_DIR;
-    std::vector<char*> rest = {argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (i == 1 && argument.substr(0, 1) != "-") {
-            folder = argument;
-        } else {
-            rest.push_back(argv[i]);
-        }
-    }
-    int restCount = static_cast<int>(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
-    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
+    if (!initializeBenchmark(argc, argv, folder)) return 1;
     const std::vector<LoadedFile> files = loadPositionFiles(folder);
     const std::string name = "folder(" + std::to_string(files.size()) + ")";
     for (const bool themes : {false, true}) {
