@@ -108,7 +108,6 @@ PreparedInput prepareInput(const WorkItem& item, const SolveCommand& command) {
             return prepared;
         }
         placeOn(*fen.position, *problem);
-        problem->firstSide = fen.position->side;
         prepared.record.label = fen.position->label;
         if (ownRules) prepared.record.rulesNote = rulesNote(*fen.position);
     }
