@@ -45,9 +45,10 @@ constexpr int pawnStartRow(int colour) { return colour == White ? 6 : 1; }
 constexpr int promotionRow(int colour) { return colour == White ? 0 : 7; }
 
 // What a move does beyond taking its piece from one square to another, as the generator that made
-// it says: castling also moves the rook, an en-passant capture takes the pawn beside the target.
-// The program's own rules make neither. A promotion is told by `placed` differing from `moved`.
-enum class MoveKind { Normal, Castle, EnPassant };
+// it says: a promotion leaves another piece (`placed`) than the pawn that moved, castling also
+// moves the rook, an en-passant capture takes the pawn beside the target. The program's own rules
+// make neither castling nor en passant.
+enum class MoveKind { Normal, Promotion, Castle, EnPassant };
 
 struct Move {
     int fromRow;

@@ -17,7 +17,8 @@ OrthodoxState play(Problem& problem, Move& move) {
             break;
         }
         case MoveKind::EnPassant: problem.remove(cellIndex(move.fromRow, move.toCol)); break;
-        case MoveKind::Normal: break;
+        case MoveKind::Normal:
+        case MoveKind::Promotion: break;
     }
     OrthodoxState& state = problem.orthodox;
     state.castling &= rightsKept[static_cast<std::size_t>(cellIndex(move.fromRow, move.fromCol))] &
@@ -40,7 +41,8 @@ void undo(Problem& problem, const Move& move, const OrthodoxState& before) {
             problem.put(cellIndex(move.fromRow, move.toCol),
                         pieceCode(Pawn, opponent(pieceColour(move.moved))));
             break;
-        case MoveKind::Normal: break;
+        case MoveKind::Normal:
+        case MoveKind::Promotion: break;
     }
     problem.unmakeMove(move);
     problem.orthodox = before;

@@ -519,7 +519,7 @@ KeyFeatures keyFeaturesOf(const Phase& phase, const std::vector<Phase>& phases) 
     const Move& move = *phase.move;
     features.check = !phase.threat;
     features.capture = move.captured != Empty || move.kind == MoveKind::EnPassant;
-    features.promotion = move.placed != move.moved;
+    features.promotion = move.kind == MoveKind::Promotion;
     features.castling = move.kind == MoveKind::Castle;
     features.enPassant = move.kind == MoveKind::EnPassant;
     const std::vector<Move> replies = allReplies(phase);

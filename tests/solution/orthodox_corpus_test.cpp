@@ -33,7 +33,7 @@ std::vector<CorpusLine> corpusLines() {
     return lines;
 }
 
-bool isSpecial(const Move& move) { return move.kind != MoveKind::Normal; }
+bool isSpecial(const Move& move) { return move.kind == MoveKind::Castle || move.kind == MoveKind::EnPassant; }
 
 bool anySpecial(const std::vector<Move>& moves) { return std::any_of(moves.begin(), moves.end(), isSpecial); }
 
