@@ -116,8 +116,8 @@ public:
     // Refreshes move.captured and move.moved from the board, then plays the move.
     void makeMove(Move& move) {
         assert(onBoard(move.fromRow, move.fromCol) && onBoard(move.toRow, move.toCol));
-        int& from = board_[static_cast<std::size_t>(cellIndex(move.fromRow, move.fromCol))];
-        int& to = board_[static_cast<std::size_t>(cellIndex(move.toRow, move.toCol))];
+        int& from = board_[cellIndex(move.fromRow, move.fromCol)];
+        int& to = board_[cellIndex(move.toRow, move.toCol)];
         move.captured = to;
         move.moved = from;
         to = move.placed;
@@ -126,8 +126,8 @@ public:
     }
     // Must get the move made last. Restoring two squares is enough: no move touches a third.
     void unmakeMove(const Move& move) {
-        board_[static_cast<std::size_t>(cellIndex(move.fromRow, move.fromCol))] = move.moved;
-        board_[static_cast<std::size_t>(cellIndex(move.toRow, move.toCol))] = move.captured;
+        board_[cellIndex(move.fromRow, move.fromCol)] = move.moved;
+        board_[cellIndex(move.toRow, move.toCol)] = move.captured;
         unmakeMoveInSets(move);
     }
 
@@ -138,24 +138,24 @@ public:
         const SquareSet fromBit = squareBit(cellIndex(move.fromRow, move.fromCol));
         const SquareSet toBit = squareBit(cellIndex(move.toRow, move.toCol));
         const auto colour = static_cast<std::size_t>(pieceColour(move.moved));
-        pieces_[static_cast<std::size_t>(move.moved)] ^= fromBit;
+        pieces_[move.moved] ^= fromBit;
         if (move.captured != Empty) {
-            pieces_[static_cast<std::size_t>(move.captured)] ^= toBit;
+            pieces_[move.captured] ^= toBit;
             colours_[colour ^ 1] ^= toBit;
         }
-        pieces_[static_cast<std::size_t>(move.placed)] |= toBit;
+        pieces_[move.placed] |= toBit;
         colours_[colour] ^= fromBit | toBit;
     }
     void unmakeMoveInSets(const Move& move) {
         const SquareSet fromBit = squareBit(cellIndex(move.fromRow, move.fromCol));
         const SquareSet toBit = squareBit(cellIndex(move.toRow, move.toCol));
         const auto colour = static_cast<std::size_t>(pieceColour(move.moved));
-        pieces_[static_cast<std::size_t>(move.placed)] ^= toBit;
+        pieces_[move.placed] ^= toBit;
         if (move.captured != Empty) {
-            pieces_[static_cast<std::size_t>(move.captured)] |= toBit;
+            pieces_[move.captured] |= toBit;
             colours_[colour ^ 1] |= toBit;
         }
-        pieces_[static_cast<std::size_t>(move.moved)] |= fromBit;
+        pieces_[move.moved] |= fromBit;
         colours_[colour] ^= fromBit | toBit;
     }
 
@@ -164,16 +164,16 @@ public:
     // board is set up.
     void put(int index, int code) {
         assert(index >= 0 && index < CellCount && code != Empty && at(index) == Empty);
-        board_[static_cast<std::size_t>(index)] = code;
-        pieces_[static_cast<std::size_t>(code)] |= squareBit(index);
-        colours_[static_cast<std::size_t>(pieceColour(code))] |= squareBit(index);
+        board_[index] = code;
+        pieces_[code] |= squareBit(index);
+        colours_[pieceColour(code)] |= squareBit(index);
     }
     void remove(int index) {
         const int code = at(index);
         assert(code != Empty);
-        board_[static_cast<std::size_t>(index)] = Empty;
-        pieces_[static_cast<std::size_t>(code)] &= ~squareBit(index);
-        colours_[static_cast<std::size_t>(pieceColour(code))] &= ~squareBit(index);
+        board_[index] = Empty;
+        pieces_[code] &= ~squareBit(index);
+        colours_[pieceColour(code)] &= ~squareBit(index);
     }
     // Whatever stands on the square is replaced by `code`, which may be Empty.
     void setCell(int row, int col, int code) {
@@ -184,7 +184,7 @@ public:
     // Every cell at once, row 0 first.
     void setBoard(const std::array<int, CellCount>& cells) {
         for (int index = 0; index < CellCount; ++index) {
-            setCell(index / BoardSize, index % BoardSize, cells[static_cast<std::size_t>(index)]);
+            setCell(index / BoardSize, index % BoardSize, cells[index]);
         }
     }
 
@@ -198,17 +198,17 @@ public:
 
     int cell(int row, int col) const {
         assert(onBoard(row, col));
-        return board_[static_cast<std::size_t>(cellIndex(row, col))];
+        return board_[cellIndex(row, col)];
     }
     int at(int index) const {
         assert(index >= 0 && index < CellCount);
-        return board_[static_cast<std::size_t>(index)];
+        return board_[index];
     }
     const std::array<int, CellCount>& board() const { return board_; }
 
-    SquareSet piecesOf(int code) const { return pieces_[static_cast<std::size_t>(code)]; }
+    SquareSet piecesOf(int code) const { return pieces_[code]; }
     SquareSet piecesOf(int type, int colour) const { return piecesOf(pieceCode(type, colour)); }
-    SquareSet colourSet(int colour) const { return colours_[static_cast<std::size_t>(colour)]; }
+    SquareSet colourSet(int colour) const { return colours_[colour]; }
     SquareSet occupied() const { return colours_[White] | colours_[Black]; }
     // The square of the king of `side`, the lowest when it has several, -1 when it has none.
     int kingSquare(int side) const {

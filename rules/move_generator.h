@@ -77,9 +77,9 @@ bool pawnMoves(const Problem& problem, int row, int col, int code, Visit& visit)
 template <class Visit>
 bool nonPawnMoves(const Problem& problem, int row, int col, int code, Visit& visit) {
     const int colour = pieceColour(code);
-    const PieceDirections& walk = pieceDirections[static_cast<std::size_t>(pieceType(code))];
+    const PieceDirections& walk = pieceDirections[pieceType(code)];
     for (int k = walk.from; k <= walk.to; ++k) {
-        const Direction& direction = directions[static_cast<std::size_t>(k)];
+        const Direction& direction = directions[k];
         int toRow = row;
         int toCol = col;
         for (;;) {

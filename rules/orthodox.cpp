@@ -21,8 +21,8 @@ OrthodoxState play(Problem& problem, Move& move) {
         case MoveKind::Promotion: break;
     }
     OrthodoxState& state = problem.orthodox;
-    state.castling &= rightsKept[static_cast<std::size_t>(cellIndex(move.fromRow, move.fromCol))] &
-                      rightsKept[static_cast<std::size_t>(cellIndex(move.toRow, move.toCol))];
+    state.castling &=
+        rightsKept[cellIndex(move.fromRow, move.fromCol)] & rightsKept[cellIndex(move.toRow, move.toCol)];
     const bool doubleStep = isDoubleStep(move);
     state.enPassant = doubleStep ? cellIndex((move.fromRow + move.toRow) / 2, move.fromCol) : -1;
     return before;

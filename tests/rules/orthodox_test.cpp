@@ -192,7 +192,7 @@ TEST(Orthodox, UndoRestoresBoardAndStateAlongRandomGames) {
                 ASSERT_EQ(problem->board(), cells) << coordinateMove(move);
                 ASSERT_EQ(problem->orthodox, state) << coordinateMove(move);
             }
-            Move chosen = moves[static_cast<std::size_t>(random.below(static_cast<int>(moves.size())))];
+            Move chosen = moves[random.below(static_cast<int>(moves.size()))];
             orthodox::play(*problem, chosen);
             side = opponent(side);
         }
@@ -298,7 +298,7 @@ TEST(Orthodox, GivesTheMovesStatusAndMatesOfTheDefinitions) {
             expectAsDefined(*problem);
             const std::vector<Move> moves = orthodoxLegalMoves(*problem, side);
             if (moves.empty()) break;
-            Move chosen = moves[static_cast<std::size_t>(random.below(static_cast<int>(moves.size())))];
+            Move chosen = moves[random.below(static_cast<int>(moves.size()))];
             orthodox::play(*problem, chosen);
             side = opponent(side);
         }
