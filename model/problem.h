@@ -3,7 +3,6 @@
 #include <array>
 #include <bit>
 #include <cassert>
-#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -134,30 +133,8 @@ public:
     // makeMove and unmakeMove for the square sets alone, the cells left as they are: for a test
     // that reads nothing but the sets between the two, as the mate-in-one test does for each
     // checking move. `move` must hold the board's codes.
-    void makeMoveInSets(const Move& move) {
-        const SquareSet fromBit = squareBit(cellIndex(move.fromRow, move.fromCol));
-        const SquareSet toBit = squareBit(cellIndex(move.toRow, move.toCol));
-        const auto colour = static_cast<std::size_t>(pieceColour(move.moved));
-        pieces_[move.moved] ^= fromBit;
-        if (move.captured != Empty) {
-            pieces_[move.captured] ^= toBit;
-            colours_[colour ^ 1] ^= toBit;
-        }
-        pieces_[move.placed] |= toBit;
-        colours_[colour] ^= fromBit | toBit;
-    }
-    void unmakeMoveInSets(const Move& move) {
-        const SquareSet fromBit = squareBit(cellIndex(move.fromRow, move.fromCol));
-        const SquareSet toBit = squareBit(cellIndex(move.toRow, move.toCol));
-        const auto colour = static_cast<std::size_t>(pieceColour(move.moved));
-        pieces_[move.placed] ^= toBit;
-        if (move.captured != Empty) {
-            pieces_[move.captured] |= toBit;
-            colours_[colour ^ 1] |= toBit;
-        }
-        pieces_[move.moved] |= fromBit;
-        colours_[colour] ^= fromBit | toBit;
-    }
+    void makeMoveInSets(const Move& move) { flipMoveInSets(move); }
+    void unmakeMoveInSets(const Move& move) { flipMoveInSets(move); }
 
     // Puts `code` onto the empty square `index`, and takes the piece off an occupied one: what a
     // move does beyond its two squares (the castling rook, the pawn taken en passant) and how a
@@ -174,6 +151,12 @@ public:
         board_[index] = Empty;
         pieces_[code] &= ~squareBit(index);
         colours_[pieceColour(code)] &= ~squareBit(index);
+    }
+    // Takes the piece on `from` to the empty square `to`, as the castling rook goes and comes back.
+    void movePiece(int from, int to) {
+        const int code = at(from);
+        remove(from);
+        put(to, code);
     }
     // Whatever stands on the square is replaced by `code`, which may be Empty.
     void setCell(int row, int col, int code) {
@@ -221,6 +204,21 @@ public:
     OrthodoxState orthodox;
 
 private:
+    // Each bit the move changes is flipped, not set or cleared: the move's codes say what stood on
+    // its two squares before and after it, so the same flips make the move and take it back.
+    void flipMoveInSets(const Move& move) {
+        const SquareSet fromBit = squareBit(cellIndex(move.fromRow, move.fromCol));
+        const SquareSet toBit = squareBit(cellIndex(move.toRow, move.toCol));
+        const int colour = pieceColour(move.moved);
+        pieces_[move.moved] ^= fromBit;
+        if (move.captured != Empty) {
+            pieces_[move.captured] ^= toBit;
+            colours_[opponent(colour)] ^= toBit;
+        }
+        pieces_[move.placed] ^= toBit;
+        colours_[colour] ^= fromBit | toBit;
+    }
+
     std::array<int, CellCount> board_;
     std::array<SquareSet, pieceCode(King, Black) + 1> pieces_{};  // by piece code
     std::array<SquareSet, 2> colours_{};

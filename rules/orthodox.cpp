@@ -11,9 +11,7 @@ OrthodoxState play(Problem& problem, Move& move) {
     switch (move.kind) {
         case MoveKind::Castle: {
             const CastlingRook rook = castlingRook(move);
-            const int rookCode = problem.cell(move.toRow, rook.fromCol);
-            problem.remove(cellIndex(move.toRow, rook.fromCol));
-            problem.put(cellIndex(move.toRow, rook.toCol), rookCode);
+            problem.movePiece(cellIndex(move.toRow, rook.fromCol), cellIndex(move.toRow, rook.toCol));
             break;
         }
         case MoveKind::EnPassant: problem.remove(cellIndex(move.fromRow, move.toCol)); break;
@@ -32,9 +30,7 @@ void undo(Problem& problem, const Move& move, const OrthodoxState& before) {
     switch (move.kind) {
         case MoveKind::Castle: {
             const CastlingRook rook = castlingRook(move);
-            const int rookCode = problem.cell(move.toRow, rook.toCol);
-            problem.remove(cellIndex(move.toRow, rook.toCol));
-            problem.put(cellIndex(move.toRow, rook.fromCol), rookCode);
+            problem.movePiece(cellIndex(move.toRow, rook.toCol), cellIndex(move.toRow, rook.fromCol));
             break;
         }
         case MoveKind::EnPassant:

@@ -44,6 +44,16 @@ const std::vector<Move> noMates;
 
 bool sameSquare(int row, int col, int otherRow, int otherCol) { return row == otherRow && col == otherCol; }
 
+// `move` starting from (toRow, toCol) instead when it starts from (fromRow, fromCol).
+Move withOriginMoved(const Move& move, int fromRow, int fromCol, int toRow, int toCol) {
+    Move moved = move;
+    if (sameSquare(move.fromRow, move.fromCol, fromRow, fromCol)) {
+        moved.fromRow = toRow;
+        moved.fromCol = toCol;
+    }
+    return moved;
+}
+
 // A defence that lets a threat mate through does not stop the threat: it is no defence there.
 bool defends(const Phase& phase, const Variation& variation) {
     if (!phase.threat) return true;
@@ -389,21 +399,15 @@ std::vector<Phase> phasesOf(const Solution& solution) {
 }
 
 Move moveAsInDiagram(const Phase& phase, const Move& move) {
-    Move named = move;
-    if (phase.move && sameSquare(move.fromRow, move.fromCol, phase.move->toRow, phase.move->toCol)) {
-        named.fromRow = phase.move->fromRow;
-        named.fromCol = phase.move->fromCol;
-    }
-    return named;
+    if (!phase.move) return move;
+    const Move& first = *phase.move;
+    return withOriginMoved(move, first.toRow, first.toCol, first.fromRow, first.fromCol);
 }
 
 Move movePlayedIn(const Phase& phase, const Move& move) {
-    Move played = move;
-    if (phase.move && sameSquare(move.fromRow, move.fromCol, phase.move->fromRow, phase.move->fromCol)) {
-        played.fromRow = phase.move->toRow;
-        played.fromCol = phase.move->toCol;
-    }
-    return played;
+    if (!phase.move) return move;
+    const Move& first = *phase.move;
+    return withOriginMoved(move, first.fromRow, first.fromCol, first.toRow, first.toCol);
 }
 
 const std::vector<Move>& matesAfter(const Phase& phase, const Move& defence) {
