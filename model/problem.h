@@ -1,5 +1,10 @@
 #pragma once
 
+// The position and its parts, below every other folder: Problem, the one board, whose cells and
+// square sets change only together; Move and its kind; the piece, colour, square and direction
+// codes; the orthodox state. Square sets and square names have headers of their own. What is
+// computed from a position lives with what it serves: the file reader and the piece-count check
+// in input/, the rules in rules/, the mate search in search/.
 #include <array>
 #include <bit>
 #include <cassert>

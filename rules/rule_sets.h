@@ -1,5 +1,18 @@
 #pragma once
 
+// The rules, one file for what each computes, all on the one board of model/problem.h:
+//   move_generator.h  the pseudo-legal moves, in the order every consumer sees them
+//   move_list.h       the heap list generateMoves fills, served last pushed first
+//   attack.h          the one attack test, and the tables of lines, steps and jumps it reads
+//   check_info.h      check squares, checking pieces, pins, the lines a move uncovers
+//   legality.h        which pseudo-legal moves are legal
+//   check_escape.h    whether a side in check has a legal move
+//   mate_in_one.h     whether a side mates in one, and its mating moves
+//   position_status.h playable, stalemate or checkmate
+//   orthodox.h        castling and en passant beside the program's own moves
+//   literal_rules.h   every test by its definition: the oracle of all of the above
+//   rule_set.h        the name of a rule set, as a command line or a request chooses it
+//
 // The rule sets side by side, each a policy type with one static interface, so that everything
 // above the rules (notation, the solution tree, the reports) is written once over it and the rule
 // set is chosen once, at the edge:
