@@ -56,7 +56,9 @@ namespace {
 class ProvingSearch {
 public:
     ProvingSearch(Problem& problem, int depth)
-        : problem_(problem), killers_(static_cast<std::size_t>(2 * std::max(depth, 0) + 2)) {}
+        : problem_(problem),
+          killers_(static_cast<std::size_t>(2 * std::max(depth, 0) + 2)),
+          mates_(killers_.size()) {}
 
     SearchAnswer answer(int side, int depth) {
         if (depth < 0) return {};
@@ -73,7 +75,7 @@ private:
     // W(depth) of the contract; with `flagWanted`, the flag f of the node too, else the flag
     // of an answer false means nothing. A mate in one decides the node at once.
     SearchAnswer white(int depth, std::size_t ply, bool flagWanted) {
-        if (hasMateInOneBy<White>(problem_)) return {true, true};
+        if (matesInOne(ply)) return {true, true};
         if (depth == 0) return {};
         // No move mates now, so a move that leaves Black without a legal move stalemates, and
         // black() answers false for it. Every move is tried when the answer is false, so the
@@ -124,6 +126,25 @@ private:
         return {loses, loses || first.has_value()};
     }
 
+    // Whether White mates in one, trying first the mate found last at this ply.
+    bool matesInOne(std::size_t ply) {
+        std::optional<Move>& last = mates_[ply];
+        if (last) {
+            if (const std::optional<Move> again = playableHere(*last)) {
+                Move move = *again;
+                const bool inCheck = kingAttacked(problem_, White);
+                problem_.makeMove(move);
+                const bool mates = isLegal(problem_, move, White, inCheck) && hasJustMated(problem_, White);
+                problem_.unmakeMove(move);
+                if (mates) return true;
+            }
+        }
+        Move mate{};
+        if (!hasMateInOneBy<White>(problem_, &mate)) return false;
+        last = mate;
+        return true;
+    }
+
     std::optional<Move> firstLegalInServingOrder(int side, bool inCheck) {
         std::optional<Move> legal;
         forEachMoveInServingOrder(problem_, side, [&](const Move& generated) {
@@ -170,6 +191,8 @@ private:
     Problem& problem_;
     // By ply from the root, the move that last decided a node there.
     std::vector<std::optional<Move>> killers_;
+    // By ply, the mate in one found last there.
+    std::vector<std::optional<Move>> mates_;
 };
 
 }  // namespace
