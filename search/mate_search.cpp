@@ -33,9 +33,14 @@
 //      its first legal move b1; when it is, f(N) is f of the White node after b1, which answered
 //      false (a White side without a legal move searches nothing, and gets false from 2).
 //   Together: f of a Black node answering false = a(W after b1) or f(W after b1), with b1 its
-//   first legal move; f of a White node answering false = f of some Black node after its moves.
-//   The flag of a search that answers false is thus found by following first replies only, and
-//   that of one answering true is set.
+//   first legal move; f of a White node answering false = the OR of f over the Black nodes after
+//   its moves; f of a node answering true is set.
+// - How it is computed: while a node's flag is wanted, a Black node tries b1 before any other
+//   move, which tells whether b1 refutes and, if so, the flag from the White node after it (3);
+//   if b1 does not refute, the flag is set and the rest of the node is proof alone, in any
+//   order. A White node wants the flag of its Black nodes only until one has set it (2). So the
+//   flag needs no search beyond the first replies that the fixed order tries too, and none
+//   once it is set.
 // The replaying search (search/replay_search.cpp), which sets the flag as the literal search
 // meets mating lines, and the literal search itself are the oracles it is checked against.
 #include <algorithm>
