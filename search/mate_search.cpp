@@ -63,7 +63,8 @@ public:
     ProvingSearch(Problem& problem, int depth)
         : problem_(problem),
           killers_(static_cast<std::size_t>(2 * std::max(depth, 0) + 2)),
-          mates_(killers_.size()) {}
+          mates_(killers_.size()),
+          moves_(killers_.size()) {}
 
     SearchAnswer answer(int side, int depth) {
         if (depth < 0) return {};
@@ -162,20 +163,36 @@ private:
         return legal;
     }
 
-    // Whether `decides` holds for some pseudo-legal move of `side` other than `done`, trying
-    // first the move that decided the last node at this ply, if it can be played here, and
-    // remembering the one that decides this node.
+    // Whether `decides` holds for some pseudo-legal move of `side` other than `done`. The move
+    // that decided the last node at this ply goes first, if it can be played here; then the
+    // checks, the captures and the rest, each in serving order. The deciding move is kept.
     template <class Decides>
     bool firstDeciding(int side, std::size_t ply, const std::optional<Move>& done, const Decides& decides) {
         std::optional<Move>& killer = killers_[ply];
         std::optional<Move> tried = killer ? playableHere(*killer) : std::nullopt;
         if (tried == done) tried.reset();
         if (tried && decides(*tried)) return true;
-        return forEachMoveInServingOrder(problem_, side, [&](const Move& move) {
-            if (move == tried || move == done || !decides(move)) return false;
-            killer = move;
-            return true;
+        std::vector<Move>& moves = moves_[ply];
+        moves.clear();
+        std::array<std::size_t, 3> ends{};  // of the checks, the captures and the rest
+        forEachMoveInServingOrder(problem_, side, [&](const Move& generated) {
+            if (generated == tried || generated == done) return false;
+            Move move = generated;
+            problem_.makeMove(move);
+            const bool check = kingAttacked(problem_, opponent(side));
+            problem_.unmakeMove(move);
+            const std::size_t kind = check ? 0 : move.captured != Empty ? 1 : 2;
+            moves.insert(moves.begin() + static_cast<std::ptrdiff_t>(ends[kind]), move);
+            for (std::size_t later = kind; later < ends.size(); ++later) ++ends[later];
+            return false;
         });
+        for (const Move& move : moves) {
+            if (decides(move)) {
+                killer = move;
+                return true;
+            }
+        }
+        return false;
     }
 
     // The move of this board with the squares and promotion of `move`, when its piece stands on
@@ -198,6 +215,8 @@ private:
     std::vector<std::optional<Move>> killers_;
     // By ply, the mate in one found last there.
     std::vector<std::optional<Move>> mates_;
+    // By ply, the moves of the node there in the order they are tried.
+    std::vector<std::vector<Move>> moves_;
 };
 
 }  // namespace
