@@ -202,7 +202,8 @@ private:
         if (problem_.at(from) != move.moved) return std::nullopt;
         std::optional<Move> found;
         forEachPieceMove(problem_, from, [&](const Move& candidate) {
-            if (candidate.toRow != move.toRow || candidate.toCol != move.toCol || candidate.placed != move.placed)
+            if (candidate.toRow != move.toRow || candidate.toCol != move.toCol ||
+                candidate.placed != move.placed)
                 return false;
             found = candidate;
             return true;
