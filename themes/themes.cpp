@@ -44,14 +44,14 @@ const std::vector<Move> noMates;
 
 bool sameSquare(int row, int col, int otherRow, int otherCol) { return row == otherRow && col == otherCol; }
 
-// `move` starting from (toRow, toCol) instead when it starts from (fromRow, fromCol).
-Move withOriginMoved(const Move& move, int fromRow, int fromCol, int toRow, int toCol) {
-    Move moved = move;
-    if (sameSquare(move.fromRow, move.fromCol, fromRow, fromCol)) {
-        moved.fromRow = toRow;
-        moved.fromCol = toCol;
+// `move` with the origin (oldRow, oldCol) named (newRow, newCol); any other origin is kept.
+Move withOriginRenamed(const Move& move, int oldRow, int oldCol, int newRow, int newCol) {
+    Move renamed = move;
+    if (sameSquare(move.fromRow, move.fromCol, oldRow, oldCol)) {
+        renamed.fromRow = newRow;
+        renamed.fromCol = newCol;
     }
-    return moved;
+    return renamed;
 }
 
 // A defence that lets a threat mate through does not stop the threat: it is no defence there.
@@ -401,13 +401,13 @@ std::vector<Phase> phasesOf(const Solution& solution) {
 Move moveAsInDiagram(const Phase& phase, const Move& move) {
     if (!phase.move) return move;
     const Move& first = *phase.move;
-    return withOriginMoved(move, first.toRow, first.toCol, first.fromRow, first.fromCol);
+    return withOriginRenamed(move, first.toRow, first.toCol, first.fromRow, first.fromCol);
 }
 
 Move movePlayedIn(const Phase& phase, const Move& move) {
     if (!phase.move) return move;
     const Move& first = *phase.move;
-    return withOriginMoved(move, first.fromRow, first.fromCol, first.toRow, first.toCol);
+    return withOriginRenamed(move, first.fromRow, first.fromCol, first.toRow, first.toCol);
 }
 
 const std::vector<Move>& matesAfter(const Phase& phase, const Move& defence) {
