@@ -128,7 +128,8 @@ public:
         from = Empty;
         makeMoveInSets(move);
     }
-    // Must get the move made last. Restoring two squares is enough: no move touches a third.
+    // Must get the move made last. Restoring two squares is enough: a move that touches a third
+    // (castling, en passant) has it restored first by the orthodox rules' undo.
     void unmakeMove(const Move& move) {
         board_[cellIndex(move.fromRow, move.fromCol)] = move.moved;
         board_[cellIndex(move.toRow, move.toCol)] = move.captured;
