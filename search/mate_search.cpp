@@ -180,7 +180,8 @@ private:
         const CheckSquares checks = checkSquares(problem_, opponent(side));
         SquareSet uncovering = 0;
         if (king >= 0) {
-            for (SquareSet first = checks.byType[Queen] & problem_.colourSet(side); first != 0; first &= first - 1) {
+            for (SquareSet first = checks.byType[Queen] & problem_.colourSet(side); first != 0;
+                 first &= first - 1) {
                 const int from = std::countr_zero(first);
                 if (uncoveredLine(problem_, king, from, side).line != 0) uncovering |= squareBit(from);
             }
