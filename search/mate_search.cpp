@@ -175,7 +175,8 @@ private:
 
         void decidedBy(int side, const Move& move) {
             last = move;
-            if (side == White && keys.size() < MaxKeys && std::find(keys.begin(), keys.end(), move) == keys.end())
+            if (side == White && keys.size() < MaxKeys &&
+                std::find(keys.begin(), keys.end(), move) == keys.end())
                 keys.push_back(move);
         }
     };
@@ -189,7 +190,9 @@ private:
         std::vector<Move>& tried = tried_[ply];
         tried.clear();
         if (done) tried.push_back(*done);
-        const auto isTried = [&](const Move& move) { return std::find(tried.begin(), tried.end(), move) != tried.end(); };
+        const auto isTried = [&](const Move& move) {
+            return std::find(tried.begin(), tried.end(), move) != tried.end();
+        };
         const auto offer = [&](const Move& move) {
             if (!decides(move)) return false;
             learnt.decidedBy(side, move);
@@ -212,7 +215,8 @@ private:
         const CheckSquares checks = checkSquares(problem_, opponent(side));
         SquareSet uncovering = 0;
         if (king >= 0) {
-            for (SquareSet first = checks.byType[Queen] & problem_.colourSet(side); first != 0; first &= first - 1) {
+            for (SquareSet first = checks.byType[Queen] & problem_.colourSet(side); first != 0;
+                 first &= first - 1) {
                 const int from = std::countr_zero(first);
                 if (uncoveredLine(problem_, king, from, side).line != 0) uncovering |= squareBit(from);
             }
@@ -240,7 +244,8 @@ private:
         if (problem_.at(from) != move.moved) return std::nullopt;
         std::optional<Move> found;
         forEachPieceMove(problem_, from, [&](const Move& candidate) {
-            if (candidate.toRow != move.toRow || candidate.toCol != move.toCol || candidate.placed != move.placed)
+            if (candidate.toRow != move.toRow || candidate.toCol != move.toCol ||
+                candidate.placed != move.placed)
                 return false;
             found = candidate;
             return true;
