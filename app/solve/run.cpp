@@ -187,32 +187,40 @@ bool showsThemes(const std::vector<Theme>& found, const std::vector<ThemeKind>& 
     });
 }
 
-Solved solveItem(const WorkItem& item, const SolveCommand& command, bool outToTerminal) {
+// The solution of a prepared input by the rule policy Rules, in the output asked for.
+template <class Rules>
+Solved solvePrepared(Problem& problem, const PositionRecord& record, const SolveCommand& command,
+                     bool outToTerminal) {
     Solved solved;
-    PreparedInput prepared = prepareInput(item, command);
-    if (!prepared.problem) {
-        solved.error = item.source + ": " + prepared.error;
-        if (command.json) solved.output = jsonError(item.source, prepared.error);
-        return solved;
-    }
-    Problem& problem = *prepared.problem;
-    const RuleSet rules = prepared.record.rules;
-    const Solution solution =
-        withRules(rules, [&](auto played) { return solveProblem<decltype(played)>(problem, command.solve); });
+    const Solution solution = solveProblem<Rules>(problem, command.solve);
     std::optional<ThemeReport> themes;
     if (command.themes) themes = themeReport(solution);
     if (themes && !showsThemes(themes->themes, command.themeFilter)) return solved;
     const ThemeReport* shownThemes = themes ? &*themes : nullptr;
     solved.counted = solution.status;
-    solved.output = command.json ? jsonReport(prepared.record, solution, shownThemes)
-                                 : textReport(problem, prepared.record, solution,
-                                              {command.letters, command.diagram, outToTerminal}, shownThemes);
+    solved.output = command.json
+                        ? jsonReport(record, solution, shownThemes)
+                        : textReport<Rules>(problem, record, solution,
+                                            {command.letters, command.diagram, outToTerminal}, shownThemes);
     if (!command.exportFolder.empty()) {
-        ExportedFile file = exportedFile(problem, prepared.record);
+        ExportedFile file = exportedFile(problem, record);
         solved.exportName = std::move(file.baseName);
         solved.exportText = std::move(file.text);
     }
     return solved;
+}
+
+Solved solveItem(const WorkItem& item, const SolveCommand& command, bool outToTerminal) {
+    PreparedInput prepared = prepareInput(item, command);
+    if (!prepared.problem) {
+        Solved solved;
+        solved.error = item.source + ": " + prepared.error;
+        if (command.json) solved.output = jsonError(item.source, prepared.error);
+        return solved;
+    }
+    return withRules(prepared.record.rules, [&](auto played) {
+        return solvePrepared<decltype(played)>(*prepared.problem, prepared.record, command, outToTerminal);
+    });
 }
 
 // The progress line on standard error, rewritten in place; cleared before any other line, and

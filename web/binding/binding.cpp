@@ -148,6 +148,22 @@ bool playCoordinateMove(Rules, Problem& problem, int side, const std::string& te
     return move.has_value();
 }
 
+// The page's answer for a prepared line, solved and reported by the rule policy Rules.
+template <class Rules>
+std::string solved(Problem& problem, const PositionRecord& record, const SolveCommand& command) {
+    const Solution solution = solveProblem<Rules>(problem, command.solve);
+    std::vector<WrittenMove> written;
+    const std::string report =
+        textReport<Rules>(problem, record, solution, {command.letters, false}, nullptr, &written);
+    // The text starts at the FEN line: the source line above it names the input, which the page
+    // shows its own way.
+    const std::size_t fenLine = report.find('\n') + 1;
+    return dump({{"ok", true},
+                 {"text", report.substr(fenLine)},
+                 {"json", withoutLineEnd(jsonReport(record, solution))},
+                 {"links", moveLinks(report, written, 1)}});
+}
+
 }  // namespace
 
 std::string solveLine(const std::string& line, const std::string& source, const std::string& options) {
@@ -164,20 +180,9 @@ std::string solveLine(const std::string& line, const std::string& source, const 
                      {"error", prepared.error},
                      {"json", withoutLineEnd(jsonError(source, prepared.error))}});
     }
-    Problem& problem = *prepared.problem;
-    const RuleSet rules = prepared.record.rules;
-    const Solution solution = withRules(
-        rules, [&](auto played) { return solveProblem<decltype(played)>(problem, read.command.solve); });
-    std::vector<WrittenMove> written;
-    const std::string report =
-        textReport(problem, prepared.record, solution, {read.command.letters, false}, nullptr, &written);
-    // The text starts at the FEN line: the source line above it names the input, which the page
-    // shows its own way.
-    const std::size_t fenLine = report.find('\n') + 1;
-    return dump({{"ok", true},
-                 {"text", report.substr(fenLine)},
-                 {"json", withoutLineEnd(jsonReport(prepared.record, solution))},
-                 {"links", moveLinks(report, written, 1)}});
+    return withRules(prepared.record.rules, [&](auto played) {
+        return solved<decltype(played)>(*prepared.problem, prepared.record, read.command);
+    });
 }
 
 std::string readPositionFile(const std::string& bytes, const std::string& name) {
