@@ -221,9 +221,8 @@ class ThemeWriter {
 public:
     ThemeWriter(LineWriter<Rules>& writer, const std::vector<Phase>& phases)
         : writer_(writer), phases_(phases) {
-        keys_ = static_cast<std::size_t>(std::count_if(phases.begin(), phases.end(), [](const Phase& phase) {
-            return phase.kind == PhaseKind::Actual;
-        }));
+        keys_ = std::count_if(phases.begin(), phases.end(),
+                              [](const Phase& phase) { return phase.kind == PhaseKind::Actual; });
     }
 
     std::string line(const Theme& theme) {

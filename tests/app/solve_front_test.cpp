@@ -449,7 +449,7 @@ public:
         int sync() override {
             const std::string text = str();
             std::lock_guard guard(dialogue_.mutex_);
-            dialogue_.answers_ = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+            dialogue_.answers_ = std::count(text.begin(), text.end(), '\n');
             dialogue_.answered_.notify_all();
             return 0;
         }
