@@ -63,8 +63,8 @@ struct FenRead {
 // counters or EPD operations (`id "..."` is kept as the label, every other operation is skipped).
 // A trailing CR or LF is ignored. The position must pass the program's piece-count check and
 // hold only what `placement` allows; a castling right needs its king and rook at home, and an
-// en-passant square the pawn that has just passed over it. After a fault `problem` holds
-// whatever had been read.
+// en-passant square the pawn that has just passed over it. After a fault, what `problem` holds is
+// unspecified.
 FenRead parseFenLine(std::string_view line, Problem& problem, Placement placement = Placement::Chess);
 
 // What chess refuses of a placement that the program's rules play, `side` to move: a pawn on rank

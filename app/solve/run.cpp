@@ -81,7 +81,7 @@ std::optional<Failure> withFenHint(std::optional<Failure> failure, const std::st
 namespace {
 
 // A position file's board, or why it cannot be solved.
-std::optional<std::string> readPositionFile(const std::string& path, RuleSet rules, Problem& problem) {
+std::optional<std::string> loadPositionFile(const std::string& path, RuleSet rules, Problem& problem) {
     FirstBytesBuffer file(path);
     std::istream in(&file);
     std::ostringstream comments;  // a position file's comments are not part of the report
@@ -105,12 +105,12 @@ PreparedInput prepareInput(const WorkItem& item, const SolveCommand& command) {
         prepared.error = item.text;
         return prepared;
     }
-    // The position is read where it is solved from.
+    // Read in place: the position solved is the one the reader filled.
     Problem& problem = prepared.problem.emplace();
     std::optional<std::string> error;
     if (item.kind == WorkItem::Kind::PositionFile) {
         record.rules = command.rules.value_or(RuleSet::Simple);
-        error = readPositionFile(item.source, record.rules, problem);
+        error = loadPositionFile(item.source, record.rules, problem);
         record.label = fileStem(item.source);
     } else {
         record.rules = command.rules.value_or(RuleSet::Orthodox);
