@@ -1,6 +1,7 @@
 #include "fen/fen.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 
 #include "model/square_name.h"
@@ -289,11 +290,9 @@ std::optional<FenFault> checkRights(const Problem& problem) {
     const OrthodoxState& state = problem.orthodox;
     for (const unsigned right : castlingRights) {
         if ((state.castling & right) == 0) continue;
-        const int colour = right == WhiteKingside || right == WhiteQueenside ? White : Black;
-        const int row = colour == White ? BoardSize - 1 : 0;
-        const int rookCol = right == WhiteKingside || right == BlackKingside ? BoardSize - 1 : 0;
-        if (problem.cell(row, 4) != kingCode(colour) ||
-            problem.cell(row, rookCol) != pieceCode(Rook, colour)) {
+        const CastlingHome home = castlingHome(right);
+        if (problem.cell(home.row, 4) != kingCode(home.colour) ||
+            problem.cell(home.row, home.rookCol) != pieceCode(Rook, home.colour)) {
             FenFault bad = fault(FenField::Castling, FenFaultKind::RightWithoutPieces);
             bad.castlingRight = right;
             return bad;
@@ -309,6 +308,7 @@ std::optional<FenFault> checkRights(const Problem& problem) {
         problem.cell(started, col) != Empty) {
         FenFault bad = fault(FenField::EnPassant, FenFaultKind::NoPawnPassed);
         bad.square = state.enPassant;
+        bad.colour = mover;
         return bad;
     }
     return std::nullopt;
@@ -356,6 +356,13 @@ bool looksLikeFen(std::string_view line) {
     Cursor cursor(line);
     Cells cells;
     return !readPlacement(cursor.field(), cells);
+}
+
+CastlingHome castlingHome(unsigned right) {
+    const auto at = static_cast<std::size_t>(std::countr_zero(right));
+    const int colour = right == WhiteKingside || right == WhiteQueenside ? White : Black;
+    const int rookCol = right == WhiteKingside || right == BlackKingside ? BoardSize - 1 : 0;
+    return {CastlingLetters[at], colour, colour == White ? BoardSize - 1 : 0, rookCol};
 }
 
 std::string castlingField(const OrthodoxState& state) {

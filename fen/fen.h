@@ -26,7 +26,7 @@ enum class FenFaultKind {
     UnterminatedString,    // operations: a quoted operand of the opcode `text`
     NotEnded,              // operations: the operation of the opcode `text` has no semicolon
     RightWithoutPieces,    // castling: `castlingRight` without its king and rook at home
-    NoPawnPassed,          // en passant: `square` was not just passed by a pawn of the side not to move
+    NoPawnPassed,          // en passant: `square` was not just passed by a pawn of `colour`
 };
 
 // A line's fault as a value; each front end puts it into its own words.
@@ -74,6 +74,16 @@ std::optional<FenFault> chessPlacementFault(const Problem& problem, int side);
 // Whether the line starts with a valid placement field, as a FEN or EPD line does and a line of
 // a position file never can: a hint for a file read in the wrong format.
 bool looksLikeFen(std::string_view line);
+
+// Where a castling right needs its king and rook: on `row`, the king on column 4 and the rook on
+// `rookCol`; `letter` is the right's letter in FEN.
+struct CastlingHome {
+    char letter;
+    int colour;
+    int row;
+    int rookCol;
+};
+CastlingHome castlingHome(unsigned right);
 
 // FEN's castling field for the rights of `state`: letters of KQkq in that order, or "-".
 std::string castlingField(const OrthodoxState& state);

@@ -66,25 +66,17 @@ std::string pieceCountWords(CountFault pieces, int colour) {
 }
 
 std::string rightWords(unsigned right) {
-    const bool white = right == WhiteKingside || right == WhiteQueenside;
-    const int row = white ? BoardSize - 1 : 0;
-    const int rookCol = right == WhiteKingside || right == BlackKingside ? BoardSize - 1 : 0;
-    const char letter = right == WhiteKingside    ? 'K'
-                        : right == WhiteQueenside ? 'Q'
-                        : right == BlackKingside  ? 'k'
-                                                  : 'q';
-    return std::string(1, letter) + " needs the " + colourName(white ? White : Black) + " king on " +
-           squareName(row, 4) + " and a rook on " + squareName(row, rookCol);
+    const CastlingHome home = castlingHome(right);
+    return std::string(1, home.letter) + " needs the " + colourName(home.colour) + " king on " +
+           squareName(home.row, 4) + " and a rook on " + squareName(home.row, home.rookCol);
 }
 
-// The pawn that passed the square came from the side not to move: a white one over rank 3.
-std::string noPawnWords(int square) {
+std::string noPawnWords(int square, int colour) {
     const int passed = square / BoardSize;
     const int col = square % BoardSize;
-    const int mover = passed == 5 ? White : Black;
-    return squareName(passed, col) + " needs a " + colourName(mover) + " pawn on " +
-           squareName(passed + pawnStep(mover), col) + ", and " + squareName(passed, col) + " and " +
-           squareName(passed - pawnStep(mover), col) + " empty";
+    return squareName(passed, col) + " needs a " + colourName(colour) + " pawn on " +
+           squareName(passed + pawnStep(colour), col) + ", and " + squareName(passed, col) + " and " +
+           squareName(passed - pawnStep(colour), col) + " empty";
 }
 
 std::string why(const FenFault& fault) {
@@ -106,7 +98,7 @@ std::string why(const FenFault& fault) {
         case FenFaultKind::UnterminatedString: return "unterminated string in " + shown(fault.text);
         case FenFaultKind::NotEnded: return shown(fault.text) + " is not ended by ;";
         case FenFaultKind::RightWithoutPieces: return rightWords(fault.castlingRight);
-        case FenFaultKind::NoPawnPassed: return noPawnWords(fault.square);
+        case FenFaultKind::NoPawnPassed: return noPawnWords(fault.square, fault.colour);
     }
     return {};
 }
