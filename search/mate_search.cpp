@@ -51,6 +51,7 @@
 
 #include "model/problem.h"
 #include "rules/attack.h"
+#include "rules/check_info.h"
 #include "rules/legality.h"
 #include "rules/mate_in_one.h"
 #include "rules/move_generator.h"
@@ -172,24 +173,34 @@ private:
         std::optional<Move> tried = killer ? playableHere(*killer) : std::nullopt;
         if (tried == done) tried.reset();
         if (tried && decides(*tried)) return true;
-        std::vector<Move>& moves = moves_[ply];
-        moves.clear();
-        std::array<std::size_t, 3> ends{};  // of the checks, the captures and the rest
-        forEachMoveInServingOrder(problem_, side, [&](const Move& generated) {
-            if (generated == tried || generated == done) return false;
-            Move move = generated;
-            problem_.makeMove(move);
-            const bool check = kingAttacked(problem_, opponent(side));
-            problem_.unmakeMove(move);
-            const std::size_t kind = check ? 0 : move.captured != Empty ? 1 : 2;
-            moves.insert(moves.begin() + static_cast<std::ptrdiff_t>(ends[kind]), move);
-            for (std::size_t later = kind; later < ends.size(); ++later) ++ends[later];
+        // Which moves check is judged on the board before the move, which is all an order
+        // needs: the squares where each kind of piece would check, and the pieces that uncover
+        // a line of their own slider to the king by leaving it.
+        const int king = problem_.kingSquare(opponent(side));
+        const CheckSquares checks = checkSquares(problem_, opponent(side));
+        SquareSet uncovering = 0;
+        if (king >= 0) {
+            for (SquareSet first = checks.byType[Queen] & problem_.colourSet(side); first != 0; first &= first - 1) {
+                const int from = std::countr_zero(first);
+                if (uncoveredLine(problem_, king, from, side).line != 0) uncovering |= squareBit(from);
+            }
+        }
+        std::array<std::vector<Move>, 3>& tiers = moves_[ply];  // checks, captures, the rest
+        for (std::vector<Move>& tier : tiers) tier.clear();
+        forEachMoveInServingOrder(problem_, side, [&](const Move& move) {
+            if (move == tried || move == done) return false;
+            const SquareSet to = squareBit(cellIndex(move.toRow, move.toCol));
+            const bool check = (checks.byType[static_cast<std::size_t>(pieceType(move.placed))] & to) != 0 ||
+                               (uncovering & squareBit(cellIndex(move.fromRow, move.fromCol))) != 0;
+            tiers[check ? 0 : move.captured != Empty ? 1 : 2].push_back(move);
             return false;
         });
-        for (const Move& move : moves) {
-            if (decides(move)) {
-                killer = move;
-                return true;
+        for (const std::vector<Move>& tier : tiers) {
+            for (const Move& move : tier) {
+                if (decides(move)) {
+                    killer = move;
+                    return true;
+                }
             }
         }
         return false;
@@ -216,7 +227,7 @@ private:
     // By ply, the mate in one found last there.
     std::vector<std::optional<Move>> mates_;
     // By ply, the moves of the node there in the order they are tried.
-    std::vector<std::vector<Move>> moves_;
+    std::vector<std::array<std::vector<Move>, 3>> moves_;
 };
 
 }  // namespace
