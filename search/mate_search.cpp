@@ -182,8 +182,8 @@ private:
     };
 
     // Whether `decides` holds for some pseudo-legal move of `side` other than `done`: first the
-    // moves learnt at this ply that can be played here, then the checks, the captures and the
-    // rest, each in serving order.
+    // moves learnt at this ply that can be played here, then the checks that capture, the other
+    // checks, the other captures and the rest, each in serving order.
     template <class Decides>
     bool firstDeciding(int side, std::size_t ply, const std::optional<Move>& done, const Decides& decides) {
         Learnt& learnt = learnt_[ply];
@@ -221,14 +221,16 @@ private:
                 if (uncoveredLine(problem_, king, from, side).line != 0) uncovering |= squareBit(from);
             }
         }
-        std::array<std::vector<Move>, 3>& tiers = moves_[ply];  // checks, captures, the rest
+        std::array<std::vector<Move>, 4>& tiers =
+            moves_[ply];  // capturing checks, checks, captures, the rest
         for (std::vector<Move>& tier : tiers) tier.clear();
         forEachMoveInServingOrder(problem_, side, [&](const Move& move) {
             if (isTried(move)) return false;
             const SquareSet to = squareBit(cellIndex(move.toRow, move.toCol));
             const bool check = (checks.byType[static_cast<std::size_t>(pieceType(move.placed))] & to) != 0 ||
                                (uncovering & squareBit(cellIndex(move.fromRow, move.fromCol))) != 0;
-            tiers[check ? 0 : move.captured != Empty ? 1 : 2].push_back(move);
+            const bool capture = move.captured != Empty;
+            tiers[check ? (capture ? 0 : 1) : capture ? 2 : 3].push_back(move);
             return false;
         });
         for (const std::vector<Move>& tier : tiers) {
@@ -259,7 +261,7 @@ private:
     std::vector<Learnt> learnt_;
     std::vector<std::optional<Move>> mates_;
     std::vector<std::vector<Move>> tried_;
-    std::vector<std::array<std::vector<Move>, 3>> moves_;
+    std::vector<std::array<std::vector<Move>, 4>> moves_;
 };
 
 }  // namespace
