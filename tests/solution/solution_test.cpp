@@ -14,6 +14,7 @@
 #include "rules/position_status.h"
 #include "search/literal_search.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/random_boards.h"
 
 namespace {
 
@@ -276,6 +277,39 @@ TEST(Solution, FastAndLiteralRulesAgreeOnRandomBoards) {
         }
         if (HasFailure()) return;
     }
+}
+
+// Crowded random boards with Black to move, where most pairs of Black's first moves share their
+// refutations and some may not (a White move landing in a Black move's line, double steps,
+// captures of the pieces the other moves use): the learned order must find what the plain order
+// finds, under both rule sets.
+TEST(Solution, LearnedAndPlainOrdersAgreeOnCrowdedBoardsWithBlackToMove) {
+    RandomBoards boards(20261220);
+#ifdef NDEBUG
+    constexpr int Boards = 300;
+#else
+    constexpr int Boards = 30;
+#endif
+    int shown = 0;
+    for (int board = 0; board < Boards; ++board) {
+        const auto mix = board % 2 == 0 ? RandomBoards::Mixed : RandomBoards::Sheltered;
+        auto problem = boards.checked(14, mix, RandomBoards::NoKingAttacked);
+        problem->firstSide = Black;
+        // Rights to castle wherever king and rook happen to stand at home.
+        problem->orthodox.castling = WhiteKingside | WhiteQueenside | BlackKingside | BlackQueenside;
+        SCOPED_TRACE(boardAsFen(*problem) + " b");
+        const SolveOptions options;
+        const Solution learned = solveProblem<OrthodoxRules>(*problem, options);
+        EXPECT_EQ(describe(learned), describe(solveProblemInPlainOrder<OrthodoxRules>(*problem, options)));
+        EXPECT_EQ(describe(solveProblem<SimpleRules>(*problem, options)),
+                  describe(solveProblemInPlainOrder<SimpleRules>(*problem, options)));
+        if (HasFailure()) return;
+        shown += std::any_of(learned.defences.begin(), learned.defences.end(),
+                             [](const BlackDefence& defence) { return !defence.keys.empty(); });
+    }
+    // Boards where White has keys after some Black moves, so that the shared refutations are not
+    // only ever the first reply found.
+    EXPECT_GT(shown, Boards / 20);
 }
 
 }  // namespace
