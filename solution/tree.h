@@ -284,10 +284,53 @@ private:
         return found;
     }
 
+    // Black to move, the pass shared by all Black first moves. When Black's d is a move its piece
+    // can take back, after d, White's w and d taken back the board is the diagram's with w made,
+    // whichever d it was, as long as w leaves d's squares and its line alone: Black has passed.
+    // Only Black's castling rights may differ, and rights White cannot use (its king or rook is
+    // not at home where d started or ended); neither counts for a mate by White, as castling never
+    // answers a check. So whether White then mates in one, found once, holds after every such d,
+    // and where it does not, taking d back refutes w after d. The taking back can be made when it
+    // could after one d: its square and line are as d found them, and Black's king stands safe
+    // on that same board.
+    enum class AfterPass : unsigned char { Unknown, NoMate, Mates, KingAttacked };
+
+    class PassAnswers {
+    public:
+        PassAnswers() : answers_(CellCount * CellCount * (King + 1), AfterPass::Unknown) {}
+        AfterPass& operator[](const Move& first) {
+            const int from = cellIndex(first.fromRow, first.fromCol);
+            const int to = cellIndex(first.toRow, first.toCol);
+            return answers_[static_cast<std::size_t>((from * CellCount + to) * (King + 1) +
+                                                     pieceType(first.placed))];
+        }
+
+    private:
+        std::vector<AfterPass> answers_;
+    };
+
+    // The move that takes `move` back, when its piece can make it on the board after it: not a
+    // pawn's, which never moves backwards, nor a capture, which would leave the taken piece off,
+    // nor a castling.
+    static std::optional<Move> takingBack(const Move& move) {
+        if (move.kind != MoveKind::Normal || pieceType(move.moved) == Pawn || move.captured != Empty)
+            return std::nullopt;
+        return Move{move.toRow, move.toCol, move.fromRow, move.fromCol, Empty, move.moved, move.moved};
+    }
+
+    // With Black's first move and White's `first` made.
+    AfterPass answerAfterPass(const Move& back) {
+        const std::optional<bool> mates = withLegalMoveLike<Rules>(
+            problem_, Black, back, [&](const Move&) { return Rules::hasMateInOne(problem_, White); });
+        if (!mates) return AfterPass::KingAttacked;
+        return *mates ? AfterPass::Mates : AfterPass::NoMate;
+    }
+
     // What the Black moves examined so far tell the next one.
     struct Learnt {
         std::vector<ReplyByMove> shared;  // per Black move b: the White moves its partner a refutes
         ReplyByMove previous;             // each White move's refutation after the last Black move
+        PassAnswers afterPass;            // per White first move
     };
 
     // White's keys and short mates after the Black move `moves[index]`, with White to move; no
@@ -300,6 +343,7 @@ private:
         std::optional<Move> lastRefutation;
         std::vector<Move> refutations;
         const bool isFirst = partner && partner->isFirst;
+        const std::optional<Move> back = takingBack(defence);
         Rules::forEachLegalMove(problem_, White, [&](const Move& first) {
             const auto learn = [&](const Move& refutation) {
                 if constexpr (learns) {
@@ -309,6 +353,13 @@ private:
             };
             FirstTries tries;
             if constexpr (learns) {
+                if (back && first.kind == MoveKind::Normal && apart(first, defence) &&
+                    !passesOver(defence, cellIndex(first.toRow, first.toCol))) {
+                    AfterPass& known = learnt.afterPass[first];
+                    if (known == AfterPass::Unknown)
+                        known = withMove(first, [&] { return answerAfterPass(*back); });
+                    if (known == AfterPass::NoMate) return false;
+                }
                 if (partner && !isFirst) {
                     const Move* known = learnt.shared[index].find(first);
                     if (known && !passesOver(*known, cellIndex(first.toRow, first.toCol))) {
@@ -342,7 +393,7 @@ private:
         const std::vector<Move> moves = Rules::legalMoves(problem_, Black);
         const std::vector<std::optional<Partner>> partnerOf =
             learns ? partners(moves) : std::vector<std::optional<Partner>>(moves.size());
-        Learnt learnt{std::vector<ReplyByMove>(moves.size()), {}};
+        Learnt learnt{std::vector<ReplyByMove>(moves.size()), {}, {}};
         for (std::size_t index = 0; index < moves.size(); ++index) {
             BlackDefence answers =
                 withMove(moves[index], [&] { return whiteAnswers(moves, index, partnerOf[index], learnt); });

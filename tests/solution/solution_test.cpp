@@ -279,6 +279,32 @@ TEST(Solution, FastAndLiteralRulesAgreeOnRandomBoards) {
     }
 }
 
+// Black to move on two published boards with the colours to move exchanged, where the pass that
+// Black's first moves share (a move taken back) would show a key as refuted if it were taken too
+// widely.
+const struct {
+    const char* name;
+    const char* placement;
+} sharedPassCases[] = {
+    {"a white move into the line of a black move taken back",
+     "r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1"},
+    {"a black capture, which taking back would not undo", "5k2/p3Rr2/1p4pp/q4p2/1nbQ1P2/6P1/5N1P/3R2K1"},
+};
+
+TEST(Solution, LearnedOrderKeepsEveryKeyWhereThePassIsNotShared) {
+    for (const auto& c : sharedPassCases) {
+        SCOPED_TRACE(c.name);
+        auto problem = problemFromFen(c.placement, Black);
+        const Solution learned = solveProblem<SimpleRules>(*problem, SolveOptions{});
+        EXPECT_EQ(describe(learned),
+                  describe(solveProblemInPlainOrder<SimpleRules>(*problem, SolveOptions{})));
+        EXPECT_EQ(describe(solveProblem<OrthodoxRules>(*problem, SolveOptions{})),
+                  describe(solveProblemInPlainOrder<OrthodoxRules>(*problem, SolveOptions{})));
+        EXPECT_TRUE(std::any_of(learned.defences.begin(), learned.defences.end(),
+                                [](const BlackDefence& defence) { return !defence.keys.empty(); }));
+    }
+}
+
 // Crowded random boards with Black to move, where most pairs of Black's first moves share their
 // refutations and some may not (a White move landing in a Black move's line, double steps,
 // captures of the pieces the other moves use): the learned order must find what the plain order
