@@ -266,21 +266,29 @@ private:
 
     // Black moves paired, each with the last one in the list still free that can share with it:
     // the moves of one piece stand together there, and a piece's moves share with no other of its
-    // own, so the pairs are taken from the two ends.
+    // own, so the pairs are taken from the two ends. The moves that cannot be taken back are
+    // paired among themselves first, as the others mostly share the pass (below) instead.
     static std::vector<std::optional<Partner>> partners(const std::vector<Move>& moves) {
         std::vector<std::optional<Partner>> found(moves.size());
-        for (std::size_t a = 0; a < moves.size(); ++a) {
-            if (found[a] || !touchesOnlyItsSquares(moves[a])) continue;
-            for (std::size_t b = moves.size() - 1; b > a; --b) {
-                const bool inTheWay = passesOver(moves[a], cellIndex(moves[b].toRow, moves[b].toCol)) ||
-                                      passesOver(moves[b], cellIndex(moves[a].toRow, moves[a].toCol));
-                if (found[b] || !touchesOnlyItsSquares(moves[b]) || !apart(moves[a], moves[b]) || inTheWay)
-                    continue;
-                found[a] = Partner{b, true};
-                found[b] = Partner{a, false};
-                break;
+        const auto pairUp = [&](bool withoutTakingBack) {
+            const auto free = [&](std::size_t i) {
+                return !found[i] && touchesOnlyItsSquares(moves[i]) &&
+                       (!withoutTakingBack || !takingBack(moves[i]));
+            };
+            for (std::size_t a = 0; a < moves.size(); ++a) {
+                if (!free(a)) continue;
+                for (std::size_t b = moves.size() - 1; b > a; --b) {
+                    const bool inTheWay = passesOver(moves[a], cellIndex(moves[b].toRow, moves[b].toCol)) ||
+                                          passesOver(moves[b], cellIndex(moves[a].toRow, moves[a].toCol));
+                    if (!free(b) || !apart(moves[a], moves[b]) || inTheWay) continue;
+                    found[a] = Partner{b, true};
+                    found[b] = Partner{a, false};
+                    break;
+                }
             }
-        }
+        };
+        pairUp(true);
+        pairUp(false);
         return found;
     }
 
