@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdlib>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -47,7 +46,8 @@ private:
 // goes on from the last one found mostly takes one step.
 class ReplyByMove {
 public:
-    explicit ReplyByMove(std::size_t expected = 0) { entries_.reserve(expected); }
+    ReplyByMove() = default;
+    explicit ReplyByMove(std::size_t expected) { entries_.reserve(expected); }
     std::size_t size() const { return entries_.size(); }
     void add(const Move& first, const Move& reply) { entries_.emplace_back(first, reply); }
     const Move* find(const Move& first) {
@@ -253,8 +253,7 @@ private:
     };
 
     static bool touchesOnlyItsSquares(const Move& move) {
-        const bool doubleStep = pieceType(move.moved) == Pawn && std::abs(move.toRow - move.fromRow) == 2;
-        return move.kind == MoveKind::Normal && !doubleStep;
+        return move.kind == MoveKind::Normal && !isDoubleStep(move);
     }
 
     // Whether two moves share no square.
