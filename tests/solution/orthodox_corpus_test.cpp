@@ -129,12 +129,11 @@ TEST(SolutionOrder, LearnedAndPlainFindTheSameTreeOnTheCorpus) {
     const SolveOptions optionSets[] = {SolveOptions{3, true, true}, phases};
     int blackToMove = 0;
     for (std::size_t i = 0; i < lines.size(); i += Stride) {
-        const FenResult read = parseFenLine(lines[i].fen);
-        ASSERT_TRUE(read.position) << lines[i].name << " " << read.error;
         for (const bool flipped : {false, true}) {
             SCOPED_TRACE(lines[i].name + (flipped ? " with the other side to move" : ""));
             Problem problem;
-            placeOn(*read.position, problem);
+            const FenRead read = parseFenLine(lines[i].fen, problem);
+            ASSERT_FALSE(read.fault) << englishWords(*read.fault);
             if (flipped) {
                 problem.firstSide = opponent(problem.firstSide);
                 problem.orthodox.enPassant = -1;  // the right of the side that was to move
