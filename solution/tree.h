@@ -18,9 +18,11 @@
 // always complete, so the order in which first moves and replies are examined changes what the
 // tree costs, not what it finds. The Learned order spends that freedom: each reply that refuted a
 // first move is tried first against the next one; with Black to move, the refutation of a White
-// first move after one Black move is tried first against it after the next, and pairs of Black
-// moves share their refutations outright (see Partner). The Plain order takes the rules' order
-// everywhere and carries nothing over: the check of the Learned one.
+// first move after one Black move is tried first against it after the next, and Black's first
+// moves share refutations outright: all those that can be taken back share a pass (see
+// AfterPass), and pairs of them share what either finds (see Partner), each with nothing played.
+// The Plain order takes the rules' order everywhere and carries nothing over: the check of the
+// Learned one.
 namespace solution_detail {
 
 enum class SearchOrder { Plain, Learned };
@@ -340,6 +342,27 @@ private:
         PassAnswers afterPass;            // per White first move
     };
 
+    // With Black's `defence` made: whether `first` is refuted by taking `defence` back, the pass
+    // found once for every Black move that can be taken back (see AfterPass).
+    bool refutedByThePass(const Move& first, const Move& defence, const std::optional<Move>& back,
+                          Learnt& learnt) {
+        const bool shared = back && first.kind == MoveKind::Normal && apart(first, defence) &&
+                            !passesOver(defence, cellIndex(first.toRow, first.toCol));
+        if (!shared) return false;
+        AfterPass& known = learnt.afterPass[first];
+        if (known == AfterPass::Unknown) known = withMove(first, [&] { return answerAfterPass(*back); });
+        return known == AfterPass::NoMate;
+    }
+
+    // The refutation of `first` after the Black move `moves[index]` that its partner found, if it
+    // may be taken (see Partner).
+    static const Move* partnersRefutation(const Move& first, std::size_t index,
+                                          const std::optional<Partner>& partner, Learnt& learnt) {
+        if (!partner || partner->isFirst) return nullptr;
+        const Move* known = learnt.shared[index].find(first);
+        return known && !passesOver(*known, cellIndex(first.toRow, first.toCol)) ? known : nullptr;
+    }
+
     // White's keys and short mates after the Black move `moves[index]`, with White to move; no
     // tries, no variations.
     BlackDefence whiteAnswers(const std::vector<Move>& moves, std::size_t index,
@@ -360,19 +383,10 @@ private:
             };
             FirstTries tries;
             if constexpr (learns) {
-                if (back && first.kind == MoveKind::Normal && apart(first, defence) &&
-                    !passesOver(defence, cellIndex(first.toRow, first.toCol))) {
-                    AfterPass& known = learnt.afterPass[first];
-                    if (known == AfterPass::Unknown)
-                        known = withMove(first, [&] { return answerAfterPass(*back); });
-                    if (known == AfterPass::NoMate) return false;
-                }
-                if (partner && !isFirst) {
-                    const Move* known = learnt.shared[index].find(first);
-                    if (known && !passesOver(*known, cellIndex(first.toRow, first.toCol))) {
-                        learn(*known);
-                        return false;
-                    }
+                if (refutedByThePass(first, defence, back, learnt)) return false;
+                if (const Move* known = partnersRefutation(first, index, partner, learnt)) {
+                    learn(*known);
+                    return false;
                 }
                 if (isFirst) tries.add(moves[partner->index]);
                 if (const Move* before = learnt.previous.find(first)) tries.add(*before);
