@@ -20,7 +20,7 @@
 // first move is tried first against the next one; with Black to move, the refutation of a White
 // first move after one Black move is tried first against it after the next, and Black's first
 // moves share refutations outright: all those that can be taken back share a pass (see
-// AfterPass), and pairs of them share what either finds (see Partner), each with nothing played.
+// AfterPass), and pairs of Black moves share what either finds (see Partner), with nothing played.
 // The Plain order takes the rules' order everywhere and carries nothing over: the check of the
 // Learned one.
 namespace solution_detail {
