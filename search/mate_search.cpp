@@ -166,8 +166,8 @@ private:
     }
 
     // What the nodes at one ply have taught: the move that decided the last of them, and for
-    // White the first keys found there. Black's first moves leave most of the board as it was,
-    // so a key after one of them is often a key after the next.
+    // White the keys found there lately, the latest first. Black's first moves leave most of the
+    // board as it was, so a key after one of them is often a key after the next.
     struct Learnt {
         static constexpr std::size_t MaxKeys = 8;
         std::optional<Move> last;
@@ -175,9 +175,14 @@ private:
 
         void decidedBy(int side, const Move& move) {
             last = move;
-            if (side == White && keys.size() < MaxKeys &&
-                std::find(keys.begin(), keys.end(), move) == keys.end())
+            if (side != White) return;
+            auto at = std::find(keys.begin(), keys.end(), move);
+            if (at == keys.end()) {
+                if (keys.size() == MaxKeys) keys.pop_back();
                 keys.push_back(move);
+                at = keys.end() - 1;
+            }
+            std::rotate(keys.begin(), at, at + 1);
         }
     };
 
