@@ -28,7 +28,7 @@ Solution solveWith(Problem& problem, const SolveOptions& options, MateSearch sea
 
 // Promotions sort by the letter coordinates give them: b, n, q, r.
 int promotionRank(const Move& move) {
-    if (move.placed == move.moved) return 0;
+    if (move.kind != MoveKind::Promotion) return 0;
     switch (pieceType(move.placed)) {
         case Bishop: return 1;
         case Knight: return 2;

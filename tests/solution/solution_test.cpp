@@ -24,7 +24,7 @@ std::string text(const Move& move) {
     out += static_cast<char>('8' - move.fromRow);
     out += static_cast<char>('a' + move.toCol);
     out += static_cast<char>('8' - move.toRow);
-    if (move.placed != move.moved) out += "?rnbq"[pieceType(move.placed)];
+    if (move.kind == MoveKind::Promotion) out += "?rnbq"[pieceType(move.placed)];
     return out;
 }
 
