@@ -137,23 +137,24 @@ decltype(auto) withRules(RuleSet rules, Body&& body) {
 // Whether `square` lies strictly between the two squares of `move`, in the way of a slider or a
 // pawn's double step.
 inline bool passesOver(const Move& move, int square) {
-    const auto from = static_cast<std::size_t>(cellIndex(move.fromRow, move.fromCol));
-    const auto to = static_cast<std::size_t>(cellIndex(move.toRow, move.toCol));
+    const int from = cellIndex(move.fromRow, move.fromCol);
+    const int to = cellIndex(move.toRow, move.toCol);
     return (stepMasks.between[from][to] & squareBit(square)) != 0;
 }
 
 // The move that `pattern`, a pseudo-legal move of the program's own kind (no castling, no en
-// passant) in some position, names here, if the same piece can make it: it stands on the same
-// square, its target holds none of its own side, no piece is in between, and a pawn moves
-// straight onto an empty square or diagonally onto an enemy. The move's shape was possible for
-// that piece on that square, so nothing else can forbid it; the mover's king is not looked at.
+// passant; a promotion is one) in some position, names here, if the same piece can make it: it stands on the
+// same square, its target holds none of its own side, no piece is in between, and a pawn moves straight onto
+// an empty square or diagonally onto an enemy. The move's shape was possible for that piece on that square,
+// so nothing else can forbid it; the mover's king is not looked at.
 inline std::optional<Move> pseudoLegalMoveLike(const Problem& problem, const Move& pattern) {
     const int from = cellIndex(pattern.fromRow, pattern.fromCol);
     const int to = cellIndex(pattern.toRow, pattern.toCol);
     const int target = problem.at(to);
-    if (pattern.kind != MoveKind::Normal || problem.at(from) != pattern.moved) return std::nullopt;
+    const bool ownKind = pattern.kind == MoveKind::Normal || pattern.kind == MoveKind::Promotion;
+    if (!ownKind || problem.at(from) != pattern.moved) return std::nullopt;
     if (target != Empty && pieceColour(target) == pieceColour(pattern.moved)) return std::nullopt;
-    const auto between = stepMasks.between[static_cast<std::size_t>(from)][static_cast<std::size_t>(to)];
+    const SquareSet between = stepMasks.between[from][to];
     if ((between & problem.occupied()) != 0) return std::nullopt;
     if (pieceType(pattern.moved) == Pawn && (pattern.fromCol == pattern.toCol) != (target == Empty))
         return std::nullopt;

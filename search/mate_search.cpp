@@ -55,6 +55,7 @@
 #include "rules/legality.h"
 #include "rules/mate_in_one.h"
 #include "rules/move_generator.h"
+#include "rules/rule_sets.h"
 #include "search/verdict.h"
 
 namespace {
@@ -138,7 +139,7 @@ private:
     bool matesInOne(std::size_t ply) {
         std::optional<Move>& last = mates_[ply];
         if (last) {
-            if (const std::optional<Move> again = playableHere(*last)) {
+            if (const std::optional<Move> again = pseudoLegalMoveLike(problem_, *last)) {
                 Move move = *again;
                 const bool inCheck = kingAttacked(problem_, White);
                 problem_.makeMove(move);
@@ -204,7 +205,7 @@ private:
             return true;
         };
         const auto offerAgain = [&](const Move& earlier) {
-            const std::optional<Move> again = playableHere(earlier);
+            const std::optional<Move> again = pseudoLegalMoveLike(problem_, earlier);
             if (!again || isTried(*again)) return false;
             tried.push_back(*again);
             return offer(*again);
@@ -232,7 +233,7 @@ private:
         forEachMoveInServingOrder(problem_, side, [&](const Move& move) {
             if (isTried(move)) return false;
             const SquareSet to = squareBit(cellIndex(move.toRow, move.toCol));
-            const bool check = (checks.byType[static_cast<std::size_t>(pieceType(move.placed))] & to) != 0 ||
+            const bool check = (checks.byType[pieceType(move.placed)] & to) != 0 ||
                                (uncovering & squareBit(cellIndex(move.fromRow, move.fromCol))) != 0;
             const bool capture = move.captured != Empty;
             tiers[check ? (capture ? 0 : 1) : capture ? 2 : 3].push_back(move);
@@ -242,22 +243,6 @@ private:
             if (std::any_of(tier.begin(), tier.end(), offer)) return true;
         }
         return false;
-    }
-
-    // The move of this board with the squares and promotion of `move`, when its piece stands on
-    // its origin and can make it.
-    std::optional<Move> playableHere(const Move& move) const {
-        const int from = cellIndex(move.fromRow, move.fromCol);
-        if (problem_.at(from) != move.moved) return std::nullopt;
-        std::optional<Move> found;
-        forEachPieceMove(problem_, from, [&](const Move& candidate) {
-            if (candidate.toRow != move.toRow || candidate.toCol != move.toCol ||
-                candidate.placed != move.placed)
-                return false;
-            found = candidate;
-            return true;
-        });
-        return found;
     }
 
     Problem& problem_;
