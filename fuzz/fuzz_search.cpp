@@ -20,6 +20,7 @@
 #include "rules/mate_in_one.h"
 #include "rules/position_status.h"
 #include "search/literal_search.h"
+#include "search/replay_search.h"
 
 namespace {
 
@@ -90,6 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_REQUIRE(fast == literal, "depth " + std::to_string(depth) + ": fast " + answerText(fast) +
                                           ", literal " + answerText(literal) + ", on\n" +
                                           toPositionFile(problem, side, {}));
+        const SearchAnswer replay = replaySearchAnswer(problem, side, depth);
+        FUZZ_REQUIRE(replay == literal, "depth " + std::to_string(depth) + ": replay " + answerText(replay) +
+                                            ", literal " + answerText(literal) + ", on\n" +
+                                            toPositionFile(problem, side, {}));
     }
     return 0;
 }

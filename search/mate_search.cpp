@@ -1,5 +1,189 @@
-// The mate search of the program (being rewritten to prove the answer in an order of its own).
-#include "model/problem.h"
-#include "search/replay_search.h"
+// The mate search: whether White forces checkmate, and the uncertain flag, exactly as
+// literalSearchMate gives them, but found in an order of its own on the fast rules of rules/.
+//
+// Its contract:
+// - `depth` counts the White moves still to come after the next one: searchMate(White, 1) asks
+//   for a mate by White's second move, searchMate(Black, 1) for a mate by White's second move
+//   after every Black move; a negative depth answers false. The board holds at most one king per
+//   colour; a king may be taken by the first move when the side not to move stands in check
+//   (rules/legality.h). The board is left as it was found; `uncertain` is only ever set.
+// - The literal search, read as a game, defines for each node N an answer a(N) and whether it
+//   sets the flag while searching N, f(N). Legal moves only, "first" meaning first in the
+//   order generateMoves' list serves them:
+//     W(d), White to move: true when some move checkmates, or leaves Black a legal move and
+//       B(d-1) true after it; a move that stalemates does not count.
+//     B(d), Black to move: true when after every legal move W(d) is true; d < 0 answers false.
+//       At the root, Black without a legal move answers true when checkmated, false when
+//       stalemated; below it the White move before has left Black a legal move.
+// - Why a(N) does not depend on the order: each node's answer is an OR (White) or an AND (Black)
+//   over its moves of a value computed from that move's subtree alone, and the search stops
+//   early only once the value is decided. Only the flag carries between siblings. So the answer
+//   is searched for here in the order that finds it fastest (a mate in one first, then the move
+//   that decided the last node at the same ply), and there is no class of boards, kings that can
+//   be taken or stalemates inside the tree included, for which it would differ.
+// - Why f(N) follows from the answers alone:
+//   1. a(N) true implies f(N): a White node answers true only at a checkmate, which sets the flag,
+//      or through a Black node answering true; a Black node answers true only when its list runs
+//      out or, at the root, when it is checkmated, and both set it.
+//   2. A White node answering false has tried every move, so f(N) is the OR of f over the Black
+//      nodes after its moves (a stalemating move searches nothing; a mating one would have
+//      answered true). At depth 0 those Black nodes answer false at once: f(N) is false.
+//   3. A Black node answering false stops at its first refuting move r. Each legal move before r
+//      led to a White node answering true, which set the flag (1). So f(N) is true when r is not
+//      its first legal move b1; when it is, f(N) is f of the White node after b1, which answered
+//      false (a White side without a legal move searches nothing, and gets false from 2).
+//   Together: f of a Black node answering false = a(W after b1) or f(W after b1), with b1 its
+//   first legal move; f of a White node answering false = f of some Black node after its moves.
+//   The flag of a search that answers false is thus found by following first replies only, and
+//   that of one answering true is set.
+// The replaying search (search/replay_search.cpp), which sets the flag as the literal search
+// meets mating lines, and the literal search itself are the oracles it is checked against.
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <optional>
+#include <vector>
 
-bool Problem::searchMate(int side, int depth) { return replaySearchMate(*this, side, depth); }
+#include "model/problem.h"
+#include "rules/attack.h"
+#include "rules/legality.h"
+#include "rules/mate_in_one.h"
+#include "rules/move_generator.h"
+#include "search/verdict.h"
+
+namespace {
+
+class ProvingSearch {
+public:
+    ProvingSearch(Problem& problem, int depth)
+        : problem_(problem), killers_(static_cast<std::size_t>(2 * std::max(depth, 0) + 2)) {}
+
+    SearchAnswer answer(int side, int depth) {
+        if (depth < 0) return {};
+        if (side == White) {
+            if (whiteWins(depth, 0)) return {true, true};
+            return {false, lostWhiteFlag(depth, 0)};
+        }
+        if (!hasLegalMove(Black)) {
+            // Checkmated Black has lost; stalemated Black has drawn.
+            const bool mated = kingAttacked(problem_, Black);
+            return {mated, mated};
+        }
+        if (blackLoses(depth, 0)) return {true, true};
+        return {false, refutingBlackFlag(depth, 0)};
+    }
+
+private:
+    // W(depth) of the contract; a mate in one decides it at once.
+    bool whiteWins(int depth, std::size_t ply) {
+        if (hasMateInOneBy<White>(problem_)) return true;
+        if (depth == 0) return false;
+        // No move mates now, so a move that leaves Black without a legal move stalemates, and
+        // blackLoses answers false for it.
+        const bool inCheck = kingAttacked(problem_, White);
+        return firstDeciding(White, ply, [&](Move move) {
+            problem_.makeMove(move);
+            const bool wins = isLegal(problem_, move, White, inCheck) && blackLoses(depth - 1, ply + 1);
+            problem_.unmakeMove(move);
+            return wins;
+        });
+    }
+
+    // B(depth) of the contract below the root, or at the root once Black is known to have a
+    // legal move: false without one.
+    bool blackLoses(int depth, std::size_t ply) {
+        if (depth < 0) return false;
+        const bool inCheck = kingAttacked(problem_, Black);
+        bool anyLegal = false;
+        const bool refuted = firstDeciding(Black, ply, [&](Move move) {
+            problem_.makeMove(move);
+            const bool legal = isLegal(problem_, move, Black, inCheck);
+            anyLegal = anyLegal || legal;
+            const bool refutes = legal && !whiteWins(depth, ply + 1);
+            problem_.unmakeMove(move);
+            return refutes;
+        });
+        return anyLegal && !refuted;
+    }
+
+    // f of a White node at `depth` that answered false (point 2).
+    bool lostWhiteFlag(int depth, std::size_t ply) {
+        if (depth <= 0) return false;
+        const bool inCheck = kingAttacked(problem_, White);
+        return forEachPseudoLegalMove(problem_, White, [&](const Move& generated) {
+            Move move = generated;
+            problem_.makeMove(move);
+            const bool flagged = isLegal(problem_, move, White, inCheck) && refutingBlackFlag(depth - 1, ply + 1);
+            problem_.unmakeMove(move);
+            return flagged;
+        });
+    }
+
+    // f of a Black node at `depth` that answered false (point 3): only its first legal move in
+    // serving order is looked at.
+    bool refutingBlackFlag(int depth, std::size_t ply) {
+        if (depth < 0) return false;
+        const bool inCheck = kingAttacked(problem_, Black);
+        std::optional<bool> flagged;
+        forEachMoveInServingOrder(problem_, Black, [&](const Move& generated) {
+            Move move = generated;
+            problem_.makeMove(move);
+            if (isLegal(problem_, move, Black, inCheck)) {
+                flagged = whiteWins(depth, ply + 1) || lostWhiteFlag(depth, ply + 1);
+            }
+            problem_.unmakeMove(move);
+            return flagged.has_value();
+        });
+        return flagged.value_or(false);
+    }
+
+    bool hasLegalMove(int side) {
+        return forEachLegalMove(problem_, side, [](const Move&) { return true; });
+    }
+
+    // Whether `decides` holds for some pseudo-legal move of `side`, trying first the move that
+    // decided the last node at this ply, if it can be played here, and remembering the one that
+    // decides this node.
+    template <class Decides>
+    bool firstDeciding(int side, std::size_t ply, const Decides& decides) {
+        std::optional<Move>& killer = killers_[ply];
+        const std::optional<Move> tried = killer ? playableHere(*killer) : std::nullopt;
+        if (tried && decides(*tried)) return true;
+        return forEachPseudoLegalMove(problem_, side, [&](const Move& move) {
+            if (move == tried || !decides(move)) return false;
+            killer = move;
+            return true;
+        });
+    }
+
+    // The move of this board with the squares and promotion of `move`, when its piece stands on
+    // its origin and can make it.
+    std::optional<Move> playableHere(const Move& move) const {
+        const int from = cellIndex(move.fromRow, move.fromCol);
+        if (problem_.at(from) != move.moved) return std::nullopt;
+        std::optional<Move> found;
+        forEachPieceMove(problem_, from, [&](const Move& candidate) {
+            if (candidate.toRow != move.toRow || candidate.toCol != move.toCol || candidate.placed != move.placed)
+                return false;
+            found = candidate;
+            return true;
+        });
+        return found;
+    }
+
+    Problem& problem_;
+    // By ply from the root, the move that last decided a node there.
+    std::vector<std::optional<Move>> killers_;
+};
+
+}  // namespace
+
+bool Problem::searchMate(int side, int depth) {
+#ifndef NDEBUG
+    const std::array<int, CellCount> before = board();
+#endif
+    const SearchAnswer found = ProvingSearch(*this, depth).answer(side, depth);
+    assert(board() == before);
+    uncertain = uncertain || found.uncertain;
+    return found.mates;
+}

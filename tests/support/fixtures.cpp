@@ -81,10 +81,12 @@ std::unique_ptr<Problem> fromFenLine(const std::string& line) {
     return problem;
 }
 
-std::vector<std::filesystem::path> corpusFiles() {
+std::vector<std::filesystem::path> corpusFiles() { return positionFiles(CORPUS_DIR); }
+
+std::vector<std::filesystem::path> positionFiles(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(CORPUS_DIR, error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         if (entry.path().extension() == ".txt") files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());

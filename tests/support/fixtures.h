@@ -23,3 +23,5 @@ std::unique_ptr<Problem> fromFenLine(const std::string& line);
 
 // The published positions, sorted by name; none if the corpus is not beside the source tree.
 std::vector<std::filesystem::path> corpusFiles();
+// The *.txt files of `folder` in name order; none when it cannot be read.
+std::vector<std::filesystem::path> positionFiles(const std::filesystem::path& folder);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "search/literal_search.h"
+#include "search/replay_search.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/random_boards.h"
 
@@ -16,7 +17,8 @@ std::ostream& operator<<(std::ostream& out, const SearchAnswer& answer) {
 namespace {
 
 bool disagree(Problem& problem, int side, int depth) {
-    return searchAnswer(problem, side, depth) != literalSearchAnswer(problem, side, depth);
+    const SearchAnswer literal = literalSearchAnswer(problem, side, depth);
+    return searchAnswer(problem, side, depth) != literal || replaySearchAnswer(problem, side, depth) != literal;
 }
 
 // Takes pieces other than the kings off while the searches still disagree, so that a failure
@@ -68,10 +70,12 @@ void expectSameOutcome(Problem& problem, int side, int depth, Tally& tally) {
     ASSERT_EQ(boardAsFen(problem), before) << "literal search, side " << side << ", depth " << depth;
     const SearchAnswer fast = searchAnswer(problem, side, depth);
     ASSERT_EQ(boardAsFen(problem), before) << "fast search, side " << side << ", depth " << depth;
+    const SearchAnswer replay = replaySearchAnswer(problem, side, depth);
+    ASSERT_EQ(boardAsFen(problem), before) << "replaying search, side " << side << ", depth " << depth;
     tally.add(literal);
-    if (fast == literal) return;
+    if (fast == literal && replay == literal) return;
     ADD_FAILURE() << "side " << side << ", depth " << depth << " on " << before << ": fast " << fast
-                  << ", literal " << literal
+                  << ", replay " << replay << ", literal " << literal
                   << "; smallest board showing it: " << shrunkBoard(problem, side, depth);
 }
 
@@ -109,6 +113,7 @@ void expectOutcome(const SearchCase& c) {
         bool (*search)(Problem&, int, int);
     } searches[] = {
         {"fast", [](Problem& problem, int side, int depth) { return problem.searchMate(side, depth); }},
+        {"replay", replaySearchMate},
         {"literal", literalSearchMate},
     };
     for (const auto& search : searches) {
