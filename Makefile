@@ -34,7 +34,7 @@ test:
 bench:
 	cmake --preset bench -B $(BENCH_BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) --target dvojtazka-bench
-	$(BENCH_BUILD)/bench/dvojtazka-bench examples $(BENCH_FLAGS)
+	$(BENCH_BUILD)/bench/dvojtazka-bench examples --benchmark_min_time=0.2 $(BENCH_FLAGS)
 
 # A static dvojtazka.exe, cross-built with MinGW-w64.
 windows:
