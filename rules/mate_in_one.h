@@ -102,9 +102,10 @@ bool forEachPossibleCheck(Problem& problem, int side, const Test& test) {
 // hasMateInOne over the program's own moves of `Side`, with the colour known to the compiler; with
 // EnPassantEscapes, as the orthodox rules judge them, where a double step that checks may be taken
 // en passant. Flattened: the escape test inlined into
-// the test of each checking move is a tenth of the search's instructions on the corpus.
+// the test of each checking move is a tenth of the search's instructions on the corpus. The mate
+// found is written to `mate` when one is given.
 template <int Side, bool EnPassantEscapes = false>
-[[gnu::flatten]] bool hasMateInOneBy(Problem& problem) {
+[[gnu::flatten]] bool hasMateInOneBy(Problem& problem, Move* mate = nullptr) {
     constexpr int defender = opponent(Side);
     // A side whose king was taken can never be in check.
     const int defenderKing = problem.kingSquare(defender);
@@ -129,18 +130,18 @@ template <int Side, bool EnPassantEscapes = false>
         const SquareSet checkers = knownCheckers != 0 ? knownCheckers
                                    : takesKing        ? 0
                                                : attackersOf(problem, defenderKing, Side, problem.occupied());
-        const bool mated = checkers != 0 && isLegalMove(move) &&
+        bool mated = checkers != 0 && isLegalMove(move) &&
                            !canEscapeCheckOf<defender>(problem, defenderKing, checkers);
         problem.unmakeMoveInSets(move);
         if constexpr (EnPassantEscapes) {
             if (mated && isDoubleStep(move)) {
                 Move played = move;
                 problem.makeMove(played);
-                const bool escapes = canEscapeByEnPassant(problem, played);
+                mated = !canEscapeByEnPassant(problem, played);
                 problem.unmakeMove(played);
-                return !escapes;
             }
         }
+        if (mated && mate != nullptr) *mate = move;
         return mated;
     });
 }

@@ -56,101 +56,118 @@ namespace {
 class ProvingSearch {
 public:
     ProvingSearch(Problem& problem, int depth)
-        : problem_(problem), killers_(static_cast<std::size_t>(2 * std::max(depth, 0) + 2)) {}
+        : problem_(problem),
+          killers_(static_cast<std::size_t>(2 * std::max(depth, 0) + 2)),
+          mates_(killers_.size()) {}
 
     SearchAnswer answer(int side, int depth) {
         if (depth < 0) return {};
-        if (side == White) {
-            if (whiteWins(depth, 0)) return {true, true};
-            return {false, lostWhiteFlag(depth, 0)};
-        }
-        if (!hasLegalMove(Black)) {
+        if (side == White) return white(depth, 0, true);
+        if (!forEachLegalMove(problem_, Black, [](const Move&) { return true; })) {
             // Checkmated Black has lost; stalemated Black has drawn.
             const bool mated = kingAttacked(problem_, Black);
             return {mated, mated};
         }
-        if (blackLoses(depth, 0)) return {true, true};
-        return {false, refutingBlackFlag(depth, 0)};
+        return black(depth, 0, true);
     }
 
 private:
-    // W(depth) of the contract; a mate in one decides it at once.
-    bool whiteWins(int depth, std::size_t ply) {
-        if (hasMateInOneBy<White>(problem_)) return true;
-        if (depth == 0) return false;
+    // W(depth) of the contract; with `flagWanted`, the flag f of the node too, else the flag
+    // of an answer false means nothing. A mate in one decides the node at once.
+    SearchAnswer white(int depth, std::size_t ply, bool flagWanted) {
+        if (matesInOne(ply)) return {true, true};
+        if (depth == 0) return {};
         // No move mates now, so a move that leaves Black without a legal move stalemates, and
-        // blackLoses answers false for it.
+        // black() answers false for it. Every move is tried when the answer is false, so the
+        // flag is the OR over them whatever the order (point 2).
         const bool inCheck = kingAttacked(problem_, White);
-        return firstDeciding(White, ply, [&](Move move) {
+        bool flag = false;
+        const bool wins = firstDeciding(White, ply, std::nullopt, [&](Move move) {
             problem_.makeMove(move);
-            const bool wins = isLegal(problem_, move, White, inCheck) && blackLoses(depth - 1, ply + 1);
+            bool won = false;
+            if (isLegal(problem_, move, White, inCheck)) {
+                const bool wanted = flagWanted && !flag;
+                const SearchAnswer after = black(depth - 1, ply + 1, wanted);
+                won = after.mates;
+                flag = flag || (wanted && after.uncertain);
+            }
             problem_.unmakeMove(move);
-            return wins;
+            return won;
         });
+        return {wins, wins || flag};
     }
 
     // B(depth) of the contract below the root, or at the root once Black is known to have a
-    // legal move: false without one.
-    bool blackLoses(int depth, std::size_t ply) {
-        if (depth < 0) return false;
+    // legal move (false without one); with `flagWanted`, the flag too. The flag of a Black node
+    // answering false is its first legal move's (point 3), so that move is tried first.
+    SearchAnswer black(int depth, std::size_t ply, bool flagWanted) {
+        if (depth < 0) return {};
         const bool inCheck = kingAttacked(problem_, Black);
-        bool anyLegal = false;
-        const bool refuted = firstDeciding(Black, ply, [&](Move move) {
+        std::optional<Move> first;
+        if (flagWanted) {
+            first = firstLegalInServingOrder(Black, inCheck);
+            if (!first) return {};
+            problem_.makeMove(*first);
+            const SearchAnswer after = white(depth, ply + 1, true);
+            problem_.unmakeMove(*first);
+            if (!after.mates) return {false, after.uncertain};
+        }
+        bool anyLegal = first.has_value();
+        const bool refuted = firstDeciding(Black, ply, first, [&](Move move) {
             problem_.makeMove(move);
             const bool legal = isLegal(problem_, move, Black, inCheck);
             anyLegal = anyLegal || legal;
-            const bool refutes = legal && !whiteWins(depth, ply + 1);
+            const bool refutes = legal && !white(depth, ply + 1, false).mates;
             problem_.unmakeMove(move);
             return refutes;
         });
-        return anyLegal && !refuted;
+        const bool loses = anyLegal && !refuted;
+        // A first move that did not refute has set the flag.
+        return {loses, loses || first.has_value()};
     }
 
-    // f of a White node at `depth` that answered false (point 2).
-    bool lostWhiteFlag(int depth, std::size_t ply) {
-        if (depth <= 0) return false;
-        const bool inCheck = kingAttacked(problem_, White);
-        return forEachPseudoLegalMove(problem_, White, [&](const Move& generated) {
-            Move move = generated;
-            problem_.makeMove(move);
-            const bool flagged = isLegal(problem_, move, White, inCheck) && refutingBlackFlag(depth - 1, ply + 1);
-            problem_.unmakeMove(move);
-            return flagged;
-        });
-    }
-
-    // f of a Black node at `depth` that answered false (point 3): only its first legal move in
-    // serving order is looked at.
-    bool refutingBlackFlag(int depth, std::size_t ply) {
-        if (depth < 0) return false;
-        const bool inCheck = kingAttacked(problem_, Black);
-        std::optional<bool> flagged;
-        forEachMoveInServingOrder(problem_, Black, [&](const Move& generated) {
-            Move move = generated;
-            problem_.makeMove(move);
-            if (isLegal(problem_, move, Black, inCheck)) {
-                flagged = whiteWins(depth, ply + 1) || lostWhiteFlag(depth, ply + 1);
+    // Whether White mates in one, trying first the mate found last at this ply.
+    bool matesInOne(std::size_t ply) {
+        std::optional<Move>& last = mates_[ply];
+        if (last) {
+            if (const std::optional<Move> again = playableHere(*last)) {
+                Move move = *again;
+                const bool inCheck = kingAttacked(problem_, White);
+                problem_.makeMove(move);
+                const bool mates = isLegal(problem_, move, White, inCheck) && hasJustMated(problem_, White);
+                problem_.unmakeMove(move);
+                if (mates) return true;
             }
+        }
+        Move mate{};
+        if (!hasMateInOneBy<White>(problem_, &mate)) return false;
+        last = mate;
+        return true;
+    }
+
+    std::optional<Move> firstLegalInServingOrder(int side, bool inCheck) {
+        std::optional<Move> legal;
+        forEachMoveInServingOrder(problem_, side, [&](const Move& generated) {
+            Move move = generated;
+            problem_.makeMove(move);
+            if (isLegal(problem_, move, side, inCheck)) legal = move;
             problem_.unmakeMove(move);
-            return flagged.has_value();
+            return legal.has_value();
         });
-        return flagged.value_or(false);
+        return legal;
     }
 
-    bool hasLegalMove(int side) {
-        return forEachLegalMove(problem_, side, [](const Move&) { return true; });
-    }
-
-    // Whether `decides` holds for some pseudo-legal move of `side`, trying first the move that
-    // decided the last node at this ply, if it can be played here, and remembering the one that
-    // decides this node.
+    // Whether `decides` holds for some pseudo-legal move of `side` other than `done`, trying
+    // first the move that decided the last node at this ply, if it can be played here, and
+    // remembering the one that decides this node.
     template <class Decides>
-    bool firstDeciding(int side, std::size_t ply, const Decides& decides) {
+    bool firstDeciding(int side, std::size_t ply, const std::optional<Move>& done, const Decides& decides) {
         std::optional<Move>& killer = killers_[ply];
-        const std::optional<Move> tried = killer ? playableHere(*killer) : std::nullopt;
+        std::optional<Move> tried = killer ? playableHere(*killer) : std::nullopt;
+        if (tried == done) tried.reset();
         if (tried && decides(*tried)) return true;
-        return forEachPseudoLegalMove(problem_, side, [&](const Move& move) {
-            if (move == tried || !decides(move)) return false;
+        return forEachMoveInServingOrder(problem_, side, [&](const Move& move) {
+            if (move == tried || move == done || !decides(move)) return false;
             killer = move;
             return true;
         });
@@ -174,6 +191,8 @@ private:
     Problem& problem_;
     // By ply from the root, the move that last decided a node there.
     std::vector<std::optional<Move>> killers_;
+    // By ply, the mate in one found last there.
+    std::vector<std::optional<Move>> mates_;
 };
 
 }  // namespace
