@@ -33,9 +33,14 @@
 //      its first legal move b1; when it is, f(N) is f of the White node after b1, which answered
 //      false (a White side without a legal move searches nothing, and gets false from 2).
 //   Together: f of a Black node answering false = a(W after b1) or f(W after b1), with b1 its
-//   first legal move; f of a White node answering false = f of some Black node after its moves.
-//   The flag of a search that answers false is thus found by following first replies only, and
-//   that of one answering true is set.
+//   first legal move; f of a White node answering false = the OR of f over the Black nodes after
+//   its moves; f of a node answering true is set.
+// - How it is computed: while a node's flag is wanted, a Black node tries b1 before any other
+//   move, which tells whether b1 refutes and, if so, the flag from the White node after it (3);
+//   if b1 does not refute, the flag is set and the rest of the node is proof alone, in any
+//   order. A White node wants the flag of its Black nodes only until one has set it (2). So the
+//   flag needs no search beyond the first replies that the fixed order tries too, and none
+//   once it is set.
 // The replaying search (search/replay_search.cpp), which sets the flag as the literal search
 // meets mating lines, and the literal search itself are the oracles it is checked against.
 #include <algorithm>
@@ -58,7 +63,8 @@ public:
     ProvingSearch(Problem& problem, int depth)
         : problem_(problem),
           killers_(static_cast<std::size_t>(2 * std::max(depth, 0) + 2)),
-          mates_(killers_.size()) {}
+          mates_(killers_.size()),
+          moves_(killers_.size()) {}
 
     SearchAnswer answer(int side, int depth) {
         if (depth < 0) return {};
@@ -157,20 +163,36 @@ private:
         return legal;
     }
 
-    // Whether `decides` holds for some pseudo-legal move of `side` other than `done`, trying
-    // first the move that decided the last node at this ply, if it can be played here, and
-    // remembering the one that decides this node.
+    // Whether `decides` holds for some pseudo-legal move of `side` other than `done`. The move
+    // that decided the last node at this ply goes first, if it can be played here; then the
+    // checks, the captures and the rest, each in serving order. The deciding move is kept.
     template <class Decides>
     bool firstDeciding(int side, std::size_t ply, const std::optional<Move>& done, const Decides& decides) {
         std::optional<Move>& killer = killers_[ply];
         std::optional<Move> tried = killer ? playableHere(*killer) : std::nullopt;
         if (tried == done) tried.reset();
         if (tried && decides(*tried)) return true;
-        return forEachMoveInServingOrder(problem_, side, [&](const Move& move) {
-            if (move == tried || move == done || !decides(move)) return false;
-            killer = move;
-            return true;
+        std::vector<Move>& moves = moves_[ply];
+        moves.clear();
+        std::array<std::size_t, 3> ends{};  // of the checks, the captures and the rest
+        forEachMoveInServingOrder(problem_, side, [&](const Move& generated) {
+            if (generated == tried || generated == done) return false;
+            Move move = generated;
+            problem_.makeMove(move);
+            const bool check = kingAttacked(problem_, opponent(side));
+            problem_.unmakeMove(move);
+            const std::size_t kind = check ? 0 : move.captured != Empty ? 1 : 2;
+            moves.insert(moves.begin() + static_cast<std::ptrdiff_t>(ends[kind]), move);
+            for (std::size_t later = kind; later < ends.size(); ++later) ++ends[later];
+            return false;
         });
+        for (const Move& move : moves) {
+            if (decides(move)) {
+                killer = move;
+                return true;
+            }
+        }
+        return false;
     }
 
     // The move of this board with the squares and promotion of `move`, when its piece stands on
@@ -193,6 +215,8 @@ private:
     std::vector<std::optional<Move>> killers_;
     // By ply, the mate in one found last there.
     std::vector<std::optional<Move>> mates_;
+    // By ply, the moves of the node there in the order they are tried.
+    std::vector<std::vector<Move>> moves_;
 };
 
 }  // namespace
