@@ -13,11 +13,11 @@
 //
 // The cost of a board is the shortest of several searches timed in CPU time (the process's own,
 // so other work on the machine costs it little): a search repeats exactly, so everything above
-// its shortest time is noise. A candidate is timed once and
-// dropped when that is no longer than the kept board's cost (a shortest time can only be
-// shorter); otherwise it is timed again, the kept board once more as well, and it replaces the
-// kept board when its shortest time is still the longer one. The seed fixes the start and the
-// stream of mutations; the path taken depends on the timings wherever two costs are close.
+// its shortest time is noise. A candidate is timed once and dropped when that is no longer than
+// the kept board's cost (a shortest time can only be shorter); otherwise the two are timed
+// alternately, three times each counting the candidate's first, and the candidate replaces the
+// kept board when its shortest time is the longer one. The seed fixes the start and the stream
+// of mutations; the path taken depends on the timings wherever two costs are close.
 
 #include <algorithm>
 #include <array>
@@ -116,6 +116,24 @@ double timeFast(const Board& board, int side, SearchAnswer& answer) {
 void refine(Candidate& candidate, int side) {
     SearchAnswer answer;
     candidate.cost = std::min(candidate.cost, timeFast(candidate.board, side, answer));
+}
+
+constexpr int Confirmations = 3;  // timed searches of each board in a duel
+
+// Whether `candidate`, timed once so far, is the slower board by the shortest of `Confirmations`
+// searches each, the kept board's all new and taken alternately with the candidate's. The kept
+// board's shortest time over all its duels would be the lower for its many samples alone: a
+// climb comparing against it keeps any candidate whose few timings happen to be high, and drifts
+// downhill wherever costs are close.
+bool outlasts(Candidate& candidate, Candidate& kept, int side) {
+    SearchAnswer answer;
+    double keptNow = timeFast(kept.board, side, answer);
+    for (int i = 1; i < Confirmations; ++i) {
+        refine(candidate, side);
+        keptNow = std::min(keptNow, timeFast(kept.board, side, answer));
+    }
+    kept.cost = std::min(kept.cost, keptNow);
+    return candidate.cost > keptNow;
 }
 
 class Mutator {
@@ -299,7 +317,6 @@ constexpr char Usage[] =
     "                       [--verdict=mates|uncertain|no-mate] [--compare]\n";
 
 constexpr int RandomPieces = 24;
-constexpr int Confirmations = 3;  // timed searches of a candidate that looks slower
 
 }  // namespace
 
@@ -399,11 +416,7 @@ int main(int argc, char** argv) {
         const bool keptWanted = !options.verdict || verdictOf(kept.answer) == *options.verdict;
         if (!wanted) continue;
         if (keptWanted && candidate.cost <= kept.cost) continue;
-        for (int i = 1; keptWanted && i < Confirmations && candidate.cost > kept.cost; ++i) {
-            refine(candidate, side);
-            refine(kept, side);
-        }
-        if (keptWanted && candidate.cost <= kept.cost) continue;
+        if (keptWanted && !outlasts(candidate, kept, side)) continue;
         if (options.maxMs > 0 && 1e3 * candidate.cost > options.maxMs) continue;
         if (options.maxReplayMs > 0) {
             if (!replaySeconds) {
