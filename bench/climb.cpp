@@ -273,24 +273,46 @@ std::optional<std::string> valueOf(std::string_view argument, std::string_view f
     return std::string(argument.substr(flag.size()));
 }
 
+// A flag's value read whole by `read` (std::strtod and the like); nothing unless all of it is the
+// number.
+template <typename Read>
+auto numberIn(const std::optional<std::string>& text, Read read) -> std::optional<decltype(read("", nullptr))> {
+    if (!text || text->empty()) return std::nullopt;
+    char* end = nullptr;
+    const auto value = read(text->c_str(), &end);
+    if (*end != '\0') return std::nullopt;
+    return value;
+}
+
+double readReal(const char* text, char** end) { return std::strtod(text, end); }
+unsigned long long readWhole(const char* text, char** end) { return std::strtoull(text, end, 10); }
+
 std::optional<Options> parse(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        char* end = nullptr;
         if (auto side = valueOf(argument, "--side=")) {
             if (*side != "white" && *side != "black") return std::nullopt;
             options.side = *side == "white" ? White : Black;
         } else if (auto seed = valueOf(argument, "--seed=")) {
-            options.seed = std::strtoull(seed->c_str(), &end, 10);
+            const auto value = numberIn(seed, readWhole);
+            if (!value) return std::nullopt;
+            options.seed = *value;
         } else if (auto iterations = valueOf(argument, "--iterations=")) {
-            options.iterations = std::strtol(iterations->c_str(), &end, 10);
+            const auto value = numberIn(iterations, readWhole);
+            if (!value) return std::nullopt;
+            options.iterations = static_cast<long>(*value);
         } else if (auto seconds = valueOf(argument, "--seconds=")) {
-            options.seconds = std::strtod(seconds->c_str(), &end);
+            options.seconds = numberIn(seconds, readReal);
+            if (!options.seconds) return std::nullopt;
         } else if (auto maxMs = valueOf(argument, "--max-ms=")) {
-            options.maxMs = std::strtod(maxMs->c_str(), &end);
+            const auto value = numberIn(maxMs, readReal);
+            if (!value) return std::nullopt;
+            options.maxMs = *value;
         } else if (auto maxReplayMs = valueOf(argument, "--max-replay-ms=")) {
-            options.maxReplayMs = std::strtod(maxReplayMs->c_str(), &end);
+            const auto value = numberIn(maxReplayMs, readReal);
+            if (!value) return std::nullopt;
+            options.maxReplayMs = *value;
         } else if (argument == "--compare") {
             options.compare = true;
         } else if (auto verdict = valueOf(argument, "--verdict=")) {
@@ -304,7 +326,6 @@ std::optional<Options> parse(int argc, char** argv) {
         } else {
             return std::nullopt;
         }
-        if (end != nullptr && *end != '\0') return std::nullopt;
     }
     if (options.side < 0 && options.start.empty()) return std::nullopt;
     if (!options.iterations && !options.seconds) options.iterations = 1000;
