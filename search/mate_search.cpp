@@ -51,6 +51,7 @@
 
 #include "model/problem.h"
 #include "rules/attack.h"
+#include "rules/check_info.h"
 #include "rules/legality.h"
 #include "rules/mate_in_one.h"
 #include "rules/move_generator.h"
@@ -62,9 +63,10 @@ class ProvingSearch {
 public:
     ProvingSearch(Problem& problem, int depth)
         : problem_(problem),
-          killers_(static_cast<std::size_t>(2 * std::max(depth, 0) + 2)),
-          mates_(killers_.size()),
-          moves_(killers_.size()) {}
+          learnt_(static_cast<std::size_t>(2 * std::max(depth, 0) + 2)),
+          mates_(learnt_.size()),
+          tried_(learnt_.size()),
+          moves_(learnt_.size()) {}
 
     SearchAnswer answer(int side, int depth) {
         if (depth < 0) return {};
@@ -163,34 +165,70 @@ private:
         return legal;
     }
 
-    // Whether `decides` holds for some pseudo-legal move of `side` other than `done`. The move
-    // that decided the last node at this ply goes first, if it can be played here; then the
-    // checks, the captures and the rest, each in serving order. The deciding move is kept.
+    // What the nodes at one ply have taught: the move that decided the last of them, and for
+    // White the first keys found there. Black's first moves leave most of the board as it was,
+    // so a key after one of them is often a key after the next.
+    struct Learnt {
+        static constexpr std::size_t MaxKeys = 8;
+        std::optional<Move> last;
+        std::vector<Move> keys;
+
+        void decidedBy(int side, const Move& move) {
+            last = move;
+            if (side == White && keys.size() < MaxKeys && std::find(keys.begin(), keys.end(), move) == keys.end())
+                keys.push_back(move);
+        }
+    };
+
+    // Whether `decides` holds for some pseudo-legal move of `side` other than `done`: first the
+    // moves learnt at this ply that can be played here, then the checks, the captures and the
+    // rest, each in serving order.
     template <class Decides>
     bool firstDeciding(int side, std::size_t ply, const std::optional<Move>& done, const Decides& decides) {
-        std::optional<Move>& killer = killers_[ply];
-        std::optional<Move> tried = killer ? playableHere(*killer) : std::nullopt;
-        if (tried == done) tried.reset();
-        if (tried && decides(*tried)) return true;
-        std::vector<Move>& moves = moves_[ply];
-        moves.clear();
-        std::array<std::size_t, 3> ends{};  // of the checks, the captures and the rest
-        forEachMoveInServingOrder(problem_, side, [&](const Move& generated) {
-            if (generated == tried || generated == done) return false;
-            Move move = generated;
-            problem_.makeMove(move);
-            const bool check = kingAttacked(problem_, opponent(side));
-            problem_.unmakeMove(move);
-            const std::size_t kind = check ? 0 : move.captured != Empty ? 1 : 2;
-            moves.insert(moves.begin() + static_cast<std::ptrdiff_t>(ends[kind]), move);
-            for (std::size_t later = kind; later < ends.size(); ++later) ++ends[later];
+        Learnt& learnt = learnt_[ply];
+        std::vector<Move>& tried = tried_[ply];
+        tried.clear();
+        if (done) tried.push_back(*done);
+        const auto isTried = [&](const Move& move) { return std::find(tried.begin(), tried.end(), move) != tried.end(); };
+        const auto offer = [&](const Move& move) {
+            if (!decides(move)) return false;
+            learnt.decidedBy(side, move);
+            return true;
+        };
+        const auto offerAgain = [&](const Move& earlier) {
+            const std::optional<Move> again = playableHere(earlier);
+            if (!again || isTried(*again)) return false;
+            tried.push_back(*again);
+            return offer(*again);
+        };
+        if (learnt.last && offerAgain(*learnt.last)) return true;
+        for (const Move& key : learnt.keys) {
+            if (offerAgain(key)) return true;
+        }
+        // Which moves check is judged on the board before the move, which is all an order
+        // needs: the squares where each kind of piece would check, and the pieces that uncover
+        // a line of their own slider to the king by leaving it.
+        const int king = problem_.kingSquare(opponent(side));
+        const CheckSquares checks = checkSquares(problem_, opponent(side));
+        SquareSet uncovering = 0;
+        if (king >= 0) {
+            for (SquareSet first = checks.byType[Queen] & problem_.colourSet(side); first != 0; first &= first - 1) {
+                const int from = std::countr_zero(first);
+                if (uncoveredLine(problem_, king, from, side).line != 0) uncovering |= squareBit(from);
+            }
+        }
+        std::array<std::vector<Move>, 3>& tiers = moves_[ply];  // checks, captures, the rest
+        for (std::vector<Move>& tier : tiers) tier.clear();
+        forEachMoveInServingOrder(problem_, side, [&](const Move& move) {
+            if (isTried(move)) return false;
+            const SquareSet to = squareBit(cellIndex(move.toRow, move.toCol));
+            const bool check = (checks.byType[static_cast<std::size_t>(pieceType(move.placed))] & to) != 0 ||
+                               (uncovering & squareBit(cellIndex(move.fromRow, move.fromCol))) != 0;
+            tiers[check ? 0 : move.captured != Empty ? 1 : 2].push_back(move);
             return false;
         });
-        for (const Move& move : moves) {
-            if (decides(move)) {
-                killer = move;
-                return true;
-            }
+        for (const std::vector<Move>& tier : tiers) {
+            if (std::any_of(tier.begin(), tier.end(), offer)) return true;
         }
         return false;
     }
@@ -211,12 +249,12 @@ private:
     }
 
     Problem& problem_;
-    // By ply from the root, the move that last decided a node there.
-    std::vector<std::optional<Move>> killers_;
-    // By ply, the mate in one found last there.
+    // By ply from the root: what the nodes there have taught, the mate in one found last there,
+    // and the node's moves tried first and by kind.
+    std::vector<Learnt> learnt_;
     std::vector<std::optional<Move>> mates_;
-    // By ply, the moves of the node there in the order they are tried.
-    std::vector<std::vector<Move>> moves_;
+    std::vector<std::vector<Move>> tried_;
+    std::vector<std::array<std::vector<Move>, 3>> moves_;
 };
 
 }  // namespace
