@@ -1,11 +1,9 @@
 #include "fen/fen.h"
 
-#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
-#include <string_view>
-#include <vector>
 
-#include "input/position_check.h"
 #include "model/square_name.h"
 #include "rules/position_status.h"
 
@@ -19,34 +17,7 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// Text from the line, fit for a message: quoted, bytes outside printable ASCII as \xNN, and a
-// long field cut short, so that a line of garbage gives a message of a readable size.
-std::string shown(std::string_view text) {
-    constexpr std::size_t MaxShown = 24;
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size() && i < MaxShown; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 0x20 && byte < 0x7f && byte != '"' && byte != '\\') {
-            out += static_cast<char>(byte);
-        } else {
-            out += "\\x";
-            out += hex[byte >> 4];
-            out += hex[byte & 0xf];
-        }
-    }
-    if (text.size() > MaxShown) out += "...";
-    return out + "\"";
-}
-
-const char* colourName(int colour) { return colour == White ? "white" : "black"; }
-
-int& cellOf(std::array<int, CellCount>& cells, int row, int col) {
-    return cells[static_cast<std::size_t>(cellIndex(row, col))];
-}
-int cellOf(const std::array<int, CellCount>& cells, int row, int col) {
-    return cells[static_cast<std::size_t>(cellIndex(row, col))];
-}
+using Cells = std::array<int, CellCount>;
 
 // Reads the line left to right; every field is taken from here.
 class Cursor {
@@ -84,6 +55,17 @@ private:
     std::size_t pos_ = 0;
 };
 
+FenFault fault(FenField field, FenFaultKind kind, std::string_view text = {}) {
+    return FenFault{field, kind, std::string(text)};
+}
+
+FenFault placementFault(FenFaultKind kind, int rank, int count = 0) {
+    FenFault found = fault(FenField::Placement, kind);
+    found.rank = rank;
+    found.count = count;
+    return found;
+}
+
 std::optional<int> pieceFromLetter(char letter) {
     for (std::size_t type = 0; type < PieceLettersFen.size(); ++type) {
         const int code = static_cast<int>(type);
@@ -93,9 +75,9 @@ std::optional<int> pieceFromLetter(char letter) {
     return std::nullopt;
 }
 
-// The placement field into `cells`; an error message, or empty.
-std::string readPlacement(std::string_view field, std::array<int, CellCount>& cells) {
-    if (field.empty()) return "placement: missing";
+// The placement field into `cells`.
+std::optional<FenFault> readPlacement(std::string_view field, Cells& cells) {
+    if (field.empty()) return fault(FenField::Placement, FenFaultKind::Missing);
     cells.fill(Empty);
     int row = 0;
     int col = 0;
@@ -103,10 +85,8 @@ std::string readPlacement(std::string_view field, std::array<int, CellCount>& ce
         const char c = field[at];
         const int rank = BoardSize - row;
         if (c == '/') {
-            if (col != BoardSize) {
-                return "placement: rank " + std::to_string(rank) + " has " + std::to_string(col) + " squares";
-            }
-            if (++row == BoardSize) return "placement: more than 8 ranks";
+            if (col != BoardSize) return placementFault(FenFaultKind::RankLength, rank, col);
+            if (++row == BoardSize) return placementFault(FenFaultKind::TooManyRanks, rank);
             col = 0;
             continue;
         }
@@ -117,66 +97,65 @@ std::string readPlacement(std::string_view field, std::array<int, CellCount>& ce
         } else {
             code = pieceFromLetter(c);
             if (!code) {
-                const std::string character = shown(std::string_view(&c, 1));
-                return "placement: bad character " + character + " in rank " + std::to_string(rank);
+                FenFault bad = placementFault(FenFaultKind::BadCharacter, rank);
+                bad.text = c;
+                return bad;
             }
         }
         if (col + squares > BoardSize) {
-            // Count the whole rank, so that the message says how long it is.
+            // Count the whole rank, so that the fault says how long it is.
             int total = col;
             for (std::size_t i = at; i < field.size() && field[i] != '/'; ++i) {
                 total += field[i] >= '1' && field[i] <= '8' ? field[i] - '0' : 1;
             }
-            return "placement: rank " + std::to_string(rank) + " has " + std::to_string(total) + " squares";
+            return placementFault(FenFaultKind::RankLength, rank, total);
         }
-        if (code) cellOf(cells, row, col) = *code;
+        if (code) cells[cellIndex(row, col)] = *code;
         col += squares;
     }
-    if (col != BoardSize) {
-        return "placement: rank " + std::to_string(BoardSize - row) + " has " + std::to_string(col) +
-               " squares";
-    }
-    if (row != BoardSize - 1) return "placement: " + std::to_string(row + 1) + " ranks, expected 8";
-    return {};
+    if (col != BoardSize) return placementFault(FenFaultKind::RankLength, BoardSize - row, col);
+    if (row != BoardSize - 1) return placementFault(FenFaultKind::TooFewRanks, 0, row + 1);
+    return std::nullopt;
 }
 
-std::string readSide(std::string_view field, int& side) {
+std::optional<FenFault> readSide(std::string_view field, int& side) {
     if (field == "w") {
         side = White;
     } else if (field == "b") {
         side = Black;
     } else if (field.empty()) {
-        return "side to move: missing";
+        return fault(FenField::SideToMove, FenFaultKind::Missing);
     } else {
-        return "side to move: expected w or b, got " + shown(field);
+        return fault(FenField::SideToMove, FenFaultKind::Unexpected, field);
     }
-    return {};
+    return std::nullopt;
 }
 
-std::string readCastling(std::string_view field, std::string& castling) {
-    castling = field;
-    if (field == "-") return {};
-    constexpr std::string_view order = "KQkq";
+std::optional<FenFault> readCastling(std::string_view field, unsigned& castling) {
+    castling = 0;
+    if (field == "-") return std::nullopt;
     std::size_t next = 0;  // each letter must come after the ones before it in KQkq
     for (const char c : field) {
-        const std::size_t at = order.find(c, next);
-        if (at == std::string_view::npos) {
-            return "castling: expected - or letters of KQkq in that order, got " + shown(field);
-        }
+        const std::size_t at = CastlingLetters.find(c, next);
+        if (at == std::string_view::npos) return fault(FenField::Castling, FenFaultKind::Unexpected, field);
+        castling |= castlingRights[at];
         next = at + 1;
     }
-    return {};
+    return std::nullopt;
 }
 
-std::string readEnPassant(std::string_view field, int side, std::string& enPassant) {
-    enPassant = field;
-    if (field == "-") return {};
-    // The square a pawn of the side not to move has just passed over.
-    const char rank = side == White ? '6' : '3';
-    if (field.size() != 2 || field[0] < 'a' || field[0] > 'h' || field[1] != rank) {
-        return std::string("en passant: expected - or a square on rank ") + rank + ", got " + shown(field);
+// The square a pawn of the side not to move has just passed over.
+std::optional<FenFault> readEnPassant(std::string_view field, int side, int& enPassant) {
+    enPassant = -1;
+    if (field == "-") return std::nullopt;
+    const int row = side == White ? 2 : 5;
+    if (field.size() != 2 || field[0] < 'a' || field[0] > 'h' || field[1] != rankDigit(row)) {
+        FenFault bad = fault(FenField::EnPassant, FenFaultKind::Unexpected, field);
+        bad.rank = BoardSize - row;
+        return bad;
     }
-    return {};
+    enPassant = cellIndex(row, field[0] - 'a');
+    return std::nullopt;
 }
 
 std::optional<int> smallNumber(std::string_view field) {
@@ -199,36 +178,36 @@ bool allDigits(std::string_view field) {
 }
 
 // FEN's move counters, each present only when the next field is a number.
-std::string readCounters(Cursor& cursor, FenPosition& position) {
+std::optional<FenFault> readCounters(Cursor& cursor, FenRead& read) {
     const struct {
-        const char* name;
+        FenField field;
         int* value;
     } counters[] = {
-        {"halfmove clock", &position.halfmoveClock},
-        {"fullmove number", &position.fullmoveNumber},
+        {FenField::HalfmoveClock, &read.halfmoveClock},
+        {FenField::FullmoveNumber, &read.fullmoveNumber},
     };
     for (const auto& counter : counters) {
         if (!allDigits(cursor.peekField())) break;
         const std::string_view field = cursor.field();
         const auto value = smallNumber(field);
-        if (!value) return std::string(counter.name) + ": too large: " + shown(field);
+        if (!value) return fault(counter.field, FenFaultKind::TooLarge, field);
         *counter.value = *value;
     }
-    return {};
+    return std::nullopt;
 }
 
 // One operand: a quoted string (a backslash escapes the next character) or a bare word.
-std::string readOperand(Cursor& cursor, std::string_view opcode, std::string& operand) {
+std::optional<FenFault> readOperand(Cursor& cursor, std::string_view opcode, std::string& operand) {
     if (cursor.peek() != '"') {
         while (cursor.peek() && !isBlank(*cursor.peek()) && *cursor.peek() != ';') operand += cursor.take();
-        return {};
+        return std::nullopt;
     }
     cursor.take();
     for (;;) {
         const auto c = cursor.peek();
-        if (!c) return "operations: unterminated string in " + shown(opcode);
+        if (!c) return fault(FenField::Operations, FenFaultKind::UnterminatedString, opcode);
         cursor.take();
-        if (*c == '"') return {};
+        if (*c == '"') return std::nullopt;
         if (*c == '\\' && cursor.peek()) {
             operand += cursor.take();
         } else {
@@ -238,12 +217,12 @@ std::string readOperand(Cursor& cursor, std::string_view opcode, std::string& op
 }
 
 // EPD operations: an opcode, its operands, and a semicolon each. Only `id` is kept.
-std::string readOperations(Cursor& cursor, std::string& label) {
+std::optional<FenFault> readOperations(Cursor& cursor, std::string& label) {
     while (!cursor.atEnd()) {
-        // The field is looked at only for the message: scanning ahead to the next blank for
-        // every opcode would make a line of many short operations quadratic.
+        // The field is looked at only for the fault: scanning ahead to the next blank for every
+        // opcode would make a line of many short operations quadratic.
         if (!cursor.peek() || !isLetter(*cursor.peek()))
-            return "operations: expected an opcode, got " + shown(cursor.peekField());
+            return fault(FenField::Operations, FenFaultKind::Unexpected, cursor.peekField());
         std::string opcode;
         while (cursor.peek() &&
                (isLetter(*cursor.peek()) || isDigit(*cursor.peek()) || *cursor.peek() == '_')) {
@@ -252,170 +231,153 @@ std::string readOperations(Cursor& cursor, std::string& label) {
         bool first = true;
         for (;;) {
             cursor.skipBlanks();
-            if (!cursor.peek()) return "operations: " + shown(opcode) + " is not ended by ;";
+            if (!cursor.peek()) return fault(FenField::Operations, FenFaultKind::NotEnded, opcode);
             if (*cursor.peek() == ';') {
                 cursor.take();
                 break;
             }
             std::string operand;
-            if (auto error = readOperand(cursor, opcode, operand); !error.empty()) return error;
+            if (auto bad = readOperand(cursor, opcode, operand)) return bad;
             if (first && opcode == "id") label = operand;
             first = false;
         }
     }
-    return {};
+    return std::nullopt;
 }
 
-// The colour whose pieces alone bring the count fault: the board is checked again with the other
-// colour cut down to one king. -1 when neither probe repeats it.
-int colourAtFault(const std::array<int, CellCount>& cells, CountFault kind) {
-    for (const int colour : {White, Black}) {
-        std::array<int, CellCount> probe = cells;
-        bool kingKept = false;
-        for (int& code : probe) {
-            if (code == Empty || pieceColour(code) == colour) continue;
-            const bool keep = code == kingCode(opponent(colour)) && !kingKept;
-            kingKept = kingKept || keep;
-            if (!keep) code = Empty;
-        }
-        for (int& code : probe) {
-            if (kingKept) break;
-            if (code == Empty) {
-                code = kingCode(opponent(colour));
-                kingKept = true;
-            }
-        }
-        const auto again = pieceCountFault(probe);
-        if (again && again->kind == kind) return colour;
-    }
-    return -1;
+// A piece-count fault, told of White when White's pieces alone bring it (so also when both
+// colours' do), else of the colour the check stopped at.
+FenFault countFault(const Cells& cells, const PieceCountFault& found) {
+    FenFault bad = fault(FenField::Placement, FenFaultKind::PieceCount);
+    bad.pieces = found.kind;
+    const auto white = pieceCountFaultOf(cells, White);
+    bad.colour = white && white->kind == found.kind ? White : found.colour;
+    return bad;
 }
 
-std::string countError(const std::array<int, CellCount>& cells, CountFault kind) {
-    const int colour = colourAtFault(cells, kind);
-    const std::string side = colour < 0 ? "one side's" : colourName(colour);
-    switch (kind) {
-        case CountFault::TooManyPawns: return "placement: more than 8 " + side + " pawns";
-        case CountFault::SecondKing: return "placement: more than one " + side + " king";
-        case CountFault::NoKing: return "placement: no " + side + " king";
-        case CountFault::TooManyPieces:
-            return "placement: too many " + side + " pieces (pawns and surplus pieces more than 8)";
-    }
-    return {};
-}
-
-std::string backRankPawnError(const Problem& problem) {
+std::optional<FenFault> backRankPawnFault(const Problem& problem) {
     for (const int row : {0, BoardSize - 1}) {
         for (int col = 0; col < BoardSize; ++col) {
             const int code = problem.cell(row, col);
-            if (code != Empty && pieceType(code) == Pawn) {
-                return "placement: pawn on rank " + std::to_string(BoardSize - row);
-            }
+            if (code != Empty && pieceType(code) == Pawn)
+                return placementFault(FenFaultKind::PawnOnBackRank, BoardSize - row);
         }
     }
-    return {};
+    return std::nullopt;
 }
 
-std::string sideNotToMoveInCheckError(const Problem& problem, int side) {
+std::optional<FenFault> sideNotToMoveInCheckFault(const Problem& problem, int side) {
     const int waiting = opponent(side);
-    if (!problem.isInCheck(waiting)) return {};
-    return std::string("placement: ") + colourName(waiting) + " is in check with " + colourName(side) +
-           " to move";
+    if (!problem.isInCheck(waiting)) return std::nullopt;
+    FenFault bad = fault(FenField::Placement, FenFaultKind::SideNotToMoveInCheck);
+    bad.colour = waiting;
+    return bad;
 }
 
 // What the program's rules need of a position beyond its syntax.
-std::string checkBoard(const FenPosition& position, Placement placement) {
-    Problem problem;
-    placeOn(position, problem);
+std::optional<FenFault> checkBoard(const Problem& problem, Placement placement) {
     const bool chess = placement == Placement::Chess;
-    if (auto error = chess ? backRankPawnError(problem) : ""; !error.empty()) return error;
-    if (const auto fault = pieceCountFault(position.cells)) return countError(position.cells, fault->kind);
-    return chess ? sideNotToMoveInCheckError(problem, position.side) : "";
+    if (chess) {
+        if (auto bad = backRankPawnFault(problem)) return bad;
+    }
+    if (const auto found = pieceCountFault(problem.board())) return countFault(problem.board(), *found);
+    return chess ? sideNotToMoveInCheckFault(problem, problem.firstSide) : std::nullopt;
 }
 
 // Castling and en passant as the board allows them: a right needs its king and rook at home, and
 // an en-passant square the pawn that has just passed it, with the two squares it crossed empty.
-std::string checkRights(const FenPosition& position) {
-    const auto at = [&position](int row, int col) { return cellOf(position.cells, row, col); };
-    for (const char right : position.castling) {
-        if (right == '-') continue;
-        const int colour = right == 'K' || right == 'Q' ? White : Black;
-        const int row = colour == White ? BoardSize - 1 : 0;
-        const int rookCol = right == 'K' || right == 'k' ? BoardSize - 1 : 0;
-        if (at(row, 4) != kingCode(colour) || at(row, rookCol) != pieceCode(Rook, colour)) {
-            return std::string("castling: ") + right + " needs the " + colourName(colour) + " king on " +
-                   squareName(row, 4) + " and a rook on " + squareName(row, rookCol);
+std::optional<FenFault> checkRights(const Problem& problem) {
+    const OrthodoxState& state = problem.orthodox;
+    for (const unsigned right : castlingRights) {
+        if ((state.castling & right) == 0) continue;
+        const CastlingHome home = castlingHome(right);
+        if (problem.cell(home.row, 4) != kingCode(home.colour) ||
+            problem.cell(home.row, home.rookCol) != pieceCode(Rook, home.colour)) {
+            FenFault bad = fault(FenField::Castling, FenFaultKind::RightWithoutPieces);
+            bad.castlingRight = right;
+            return bad;
         }
     }
-    if (position.enPassant == "-") return {};
-    const int col = position.enPassant[0] - 'a';
-    const int mover = opponent(position.side);
-    const int passed = position.side == White ? 2 : 5;  // the square the pawn passed over
+    if (state.enPassant < 0) return std::nullopt;
+    const int passed = state.enPassant / BoardSize;
+    const int col = state.enPassant % BoardSize;
+    const int mover = opponent(problem.firstSide);
     const int landed = passed + pawnStep(mover);
     const int started = passed - pawnStep(mover);
-    if (at(landed, col) != pieceCode(Pawn, mover) || at(passed, col) != Empty || at(started, col) != Empty) {
-        return "en passant: " + position.enPassant + " needs a " + colourName(mover) + " pawn on " +
-               squareName(landed, col) + ", and " + squareName(passed, col) + " and " +
-               squareName(started, col) + " empty";
+    if (problem.cell(landed, col) != pieceCode(Pawn, mover) || problem.cell(passed, col) != Empty ||
+        problem.cell(started, col) != Empty) {
+        FenFault bad = fault(FenField::EnPassant, FenFaultKind::NoPawnPassed);
+        bad.square = state.enPassant;
+        bad.colour = mover;
+        return bad;
     }
-    return {};
+    return std::nullopt;
 }
 
-FenResult failed(std::string error) { return FenResult{std::nullopt, std::move(error)}; }
+// The fields of a line after its placement, in their order.
+std::optional<FenFault> readFields(Cursor& cursor, Problem& problem, FenRead& read) {
+    if (auto bad = readSide(cursor.field(), problem.firstSide)) return bad;
+    // Castling and en passant may be left out together, or en passant alone.
+    if (!cursor.atEnd()) {
+        if (auto bad = readCastling(cursor.field(), problem.orthodox.castling)) return bad;
+    }
+    if (!cursor.atEnd()) {
+        if (auto bad = readEnPassant(cursor.field(), problem.firstSide, problem.orthodox.enPassant))
+            return bad;
+    }
+    if (auto bad = readCounters(cursor, read)) return bad;
+    return readOperations(cursor, read.label);
+}
 
 }  // namespace
 
-std::string chessPlacementError(const Problem& problem, int side) {
-    if (auto error = backRankPawnError(problem); !error.empty()) return error;
-    return sideNotToMoveInCheckError(problem, side);
+std::optional<FenFault> chessPlacementFault(const Problem& problem, int side) {
+    if (auto bad = backRankPawnFault(problem)) return bad;
+    return sideNotToMoveInCheckFault(problem, side);
 }
 
-FenResult parseFenLine(std::string_view line, Placement placement) {
+FenRead parseFenLine(std::string_view line, Problem& problem, Placement placement) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     Cursor cursor(line);
-    FenPosition position;
-    if (auto error = readPlacement(cursor.field(), position.cells); !error.empty()) return failed(error);
-    if (auto error = readSide(cursor.field(), position.side); !error.empty()) return failed(error);
-    // Castling and en passant may be left out together, or en passant alone.
-    if (!cursor.atEnd()) {
-        if (auto error = readCastling(cursor.field(), position.castling); !error.empty())
-            return failed(error);
-    }
-    if (!cursor.atEnd()) {
-        const std::string_view field = cursor.field();
-        if (auto error = readEnPassant(field, position.side, position.enPassant); !error.empty())
-            return failed(error);
-    }
-    if (auto error = readCounters(cursor, position); !error.empty()) return failed(error);
-    if (auto error = readOperations(cursor, position.label); !error.empty()) return failed(error);
-    if (auto error = checkBoard(position, placement); !error.empty()) return failed(error);
-    if (auto error = checkRights(position); !error.empty()) return failed(error);
-    return FenResult{std::move(position), {}};
+    FenRead read;
+    Cells cells;
+    read.fault = readPlacement(cursor.field(), cells);
+    if (read.fault) return read;
+    problem.setBoard(cells);
+    problem.uncertain = false;
+    problem.orthodox = {};
+    read.fault = readFields(cursor, problem, read);
+    if (!read.fault) read.fault = checkBoard(problem, placement);
+    if (!read.fault) read.fault = checkRights(problem);
+    return read;
 }
 
 bool looksLikeFen(std::string_view line) {
     Cursor cursor(line);
-    std::array<int, CellCount> cells;
-    return readPlacement(cursor.field(), cells).empty();
+    Cells cells;
+    return !readPlacement(cursor.field(), cells);
 }
 
-OrthodoxState orthodoxStateOf(const FenPosition& position) {
-    OrthodoxState state;
+CastlingHome castlingHome(unsigned right) {
+    const auto at = static_cast<std::size_t>(std::countr_zero(right));
+    const int colour = right == WhiteKingside || right == WhiteQueenside ? White : Black;
+    const int rookCol = right == WhiteKingside || right == BlackKingside ? BoardSize - 1 : 0;
+    return {CastlingLetters[at], colour, colour == White ? BoardSize - 1 : 0, rookCol};
+}
+
+std::string castlingField(const OrthodoxState& state) {
+    std::string field;
     for (std::size_t i = 0; i < CastlingLetters.size(); ++i) {
-        if (position.castling.find(CastlingLetters[i]) != std::string::npos)
-            state.castling |= castlingRights[i];
+        if ((state.castling & castlingRights[i]) != 0) field += CastlingLetters[i];
     }
-    if (position.enPassant != "-") {
-        state.enPassant = cellIndex('8' - position.enPassant[1], position.enPassant[0] - 'a');
-    }
-    return state;
+    return field.empty() ? "-" : field;
 }
 
-void placeOn(const FenPosition& position, Problem& problem) {
-    problem.setBoard(position.cells);
-    problem.firstSide = position.side;
-    problem.uncertain = false;
-    problem.orthodox = orthodoxStateOf(position);
+std::string enPassantField(const OrthodoxState& state, int sideToMove) {
+    // A square passed over by the side now to move is not one it can take on; FEN has no room for it.
+    const int passedRow = sideToMove == White ? 2 : 5;
+    if (state.enPassant < 0 || state.enPassant / BoardSize != passedRow) return "-";
+    return squareName(passedRow, state.enPassant % BoardSize);
 }
 
 std::string toFen(const Problem& problem, int sideToMove) {
@@ -431,22 +393,15 @@ std::string toFen(const Problem& problem, int sideToMove) {
             }
             if (empties > 0) fen += static_cast<char>('0' + empties);
             empties = 0;
-            const char letter = PieceLettersFen[static_cast<std::size_t>(pieceType(code))];
+            const char letter = PieceLettersFen[pieceType(code)];
             fen += pieceColour(code) == White ? letter : static_cast<char>(letter - 'A' + 'a');
         }
         if (empties > 0) fen += static_cast<char>('0' + empties);
     }
     fen += sideToMove == White ? " w " : " b ";
-    const OrthodoxState& state = problem.orthodox;
-    for (std::size_t i = 0; i < CastlingLetters.size(); ++i) {
-        if ((state.castling & castlingRights[i]) != 0) fen += CastlingLetters[i];
-    }
-    if (state.castling == 0) fen += '-';
+    fen += castlingField(problem.orthodox);
     fen += ' ';
-    // A square passed over by the side now to move is not one it can take on; FEN has no room for it.
-    const int passedRow = sideToMove == White ? 2 : 5;
-    const bool takeable = state.enPassant >= 0 && state.enPassant / BoardSize == passedRow;
-    fen += takeable ? squareName(passedRow, state.enPassant % BoardSize) : "-";
+    fen += enPassantField(problem.orthodox, sideToMove);
     return fen + " 0 1";
 }
 

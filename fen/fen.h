@@ -1,30 +1,46 @@
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "input/position_check.h"
 #include "model/problem.h"
 
-// One position read from a FEN or EPD line. The castling and en-passant fields are validated and
-// kept as written; placeOn turns them into the position's OrthodoxState, which only the orthodox
-// rules read.
-struct FenPosition {
-    std::array<int, CellCount> cells{};  // row 0 is rank 8; Empty or a piece code
-    int side = White;                    // the side to move
-    std::string castling = "-";          // "-" or a subset of KQkq in that order
-    std::string enPassant = "-";         // "-" or the square passed over, e.g. "e3"
-    int halfmoveClock = 0;               // FEN's fifth field, 0 when absent
-    int fullmoveNumber = 1;              // FEN's sixth field, 1 when absent
-    std::string label;                   // an EPD `id` operation's text, empty without one
+// The fields of a FEN or EPD line, in their order.
+enum class FenField { Placement, SideToMove, Castling, EnPassant, HalfmoveClock, FullmoveNumber, Operations };
+
+// What is wrong with a field; the members of FenFault each kind sets are named after it.
+enum class FenFaultKind {
+    Missing,               // the placement or the side to move is not there
+    Unexpected,            // the field is not of its form: `text` (side to move, castling,
+                           // en passant with `rank` the one its square must be on; an opcode)
+    BadCharacter,          // placement: the character `text`, in rank `rank`
+    RankLength,            // placement: rank `rank` has `count` squares
+    TooManyRanks,          // placement: more than 8
+    TooFewRanks,           // placement: `count` ranks
+    PieceCount,            // placement: the piece-count check's `pieces`, told of `colour`
+    PawnOnBackRank,        // placement: a pawn on rank `rank`, 1 or 8
+    SideNotToMoveInCheck,  // placement: `colour` is in check with the other colour to move
+    TooLarge,              // a move counter: `text`
+    UnterminatedString,    // operations: a quoted operand of the opcode `text`
+    NotEnded,              // operations: the operation of the opcode `text` has no semicolon
+    RightWithoutPieces,    // castling: `castlingRight` without its king and rook at home
+    NoPawnPassed,          // en passant: `square` was not just passed by a pawn of `colour`
 };
 
-// A position, or what is wrong with the line: the field's name, a colon, and why
-// ("side to move: expected w or b, got x"). `error` is empty exactly when `position` is set.
-struct FenResult {
-    std::optional<FenPosition> position;
-    std::string error;
+// A line's fault as a value; each front end puts it into its own words.
+struct FenFault {
+    FenField field;
+    FenFaultKind kind;
+    std::string text{};  // what the line holds there, as it is: a character, a field, an opcode
+    int rank = 0;        // 1 to 8
+    int count = 0;       // squares of a rank, or ranks of the placement
+    int colour = White;
+    CountFault pieces = CountFault::TooManyPawns;
+    unsigned castlingRight = 0;  // WhiteKingside, ...
+    int square = -1;             // a cellIndex
+    bool operator==(const FenFault&) const = default;
 };
 
 // What a placement may hold. Chess has no pawn on rank 1 or 8 and never the side not to move in
@@ -33,30 +49,49 @@ struct FenResult {
 // simply played on from.
 enum class Placement { Chess, Program };
 
-// Reads one line: the placement and the side to move, then optionally castling and en passant,
-// then either FEN's two move counters or EPD operations (`id "..."` is kept as the label, every
-// other operation is skipped). A trailing CR or LF is ignored. The position must pass the
-// program's piece-count check and hold only what `placement` allows; a castling right needs its king and rook
-// at home, and an en-passant square the pawn that has just passed over it.
-FenResult parseFenLine(std::string_view line, Placement placement = Placement::Chess);
+// What a line says besides its position, or what is wrong with it.
+struct FenRead {
+    std::optional<FenFault> fault;  // the others are meaningful only without it
+    std::string label;              // an EPD `id` operation's text, empty without one
+    int halfmoveClock = 0;          // FEN's fifth field, 0 when absent
+    int fullmoveNumber = 1;         // FEN's sixth field, 1 when absent
+};
 
-// What chess refuses of a placement that the program's rules play, `side` to move: "placement: pawn
-// on rank 8" (or 1), or "placement: black is in check with white to move"; empty when nothing.
-std::string chessPlacementError(const Problem& problem, int side);
+// Reads one line into `problem`, ready to be searched: the board, the side to move as firstSide,
+// castling rights and the en-passant square as its orthodox state. The line holds the placement
+// and the side to move, then optionally castling and en passant, then either FEN's two move
+// counters or EPD operations (`id "..."` is kept as the label, every other operation is skipped).
+// A trailing CR or LF is ignored. The position must pass the program's piece-count check and
+// hold only what `placement` allows; a castling right needs its king and rook at home, and an
+// en-passant square the pawn that has just passed over it. After a fault, what `problem` holds is
+// unspecified.
+FenRead parseFenLine(std::string_view line, Problem& problem, Placement placement = Placement::Chess);
+
+// What chess refuses of a placement that the program's rules play, `side` to move: a pawn on rank
+// 1 or 8, or the side not to move in check.
+std::optional<FenFault> chessPlacementFault(const Problem& problem, int side);
 
 // Whether the line starts with a valid placement field, as a FEN or EPD line does and a line of
 // a position file never can: a hint for a file read in the wrong format.
 bool looksLikeFen(std::string_view line);
 
-// The castling rights and the en-passant square the line gives.
-OrthodoxState orthodoxStateOf(const FenPosition& position);
+// Where a castling right needs its king and rook: on `row`, the king on column 4 and the rook on
+// `rookCol`; `letter` is the right's letter in FEN.
+struct CastlingHome {
+    char letter;
+    int colour;
+    int row;
+    int rookCol;
+};
+CastlingHome castlingHome(unsigned right);
 
-// Puts the position's board, side to move and orthodox state into `problem`, so that it is ready
-// to be searched.
-void placeOn(const FenPosition& position, Problem& problem);
+// FEN's castling field for the rights of `state`: letters of KQkq in that order, or "-".
+std::string castlingField(const OrthodoxState& state);
+// FEN's en-passant field: the square of `state` when `sideToMove` may take on it, or "-".
+std::string enPassantField(const OrthodoxState& state, int sideToMove);
 
 // The board as a FEN line: placement, side, the castling rights and en-passant square of the
-// problem's orthodox state ("-" for none), then "0 1".
+// problem's orthodox state, then "0 1".
 std::string toFen(const Problem& problem, int sideToMove);
 
 // The board as a position file of the program's own format, which loadPosition reads back to

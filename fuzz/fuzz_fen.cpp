@@ -1,5 +1,5 @@
-// Arbitrary bytes as one FEN or EPD line: parseFenLine gives either a position or a message that
-// names a field. A position must satisfy everything the reader promises (the board a plain model
+// Arbitrary bytes as one FEN or EPD line: parseFenLine gives either a position or a fault whose
+// words name a field. A position must satisfy everything the reader promises (the board a plain model
 // of the placement field gives, the piece-count check passed, no pawn on rank 1 or 8 unless the
 // pawns may stand anywhere, the side not to move out of check by the literal test, castling and
 // en passant that the board allows) and read back the same from toFen under the same rule. The
@@ -9,8 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <tuple>
 
+#include "app/solve/fault_words.h"
 #include "fen/fen.h"
 #include "fuzz/fuzz_support.h"
 #include "model/problem.h"
@@ -44,7 +45,7 @@ std::optional<std::array<int, CellCount>> modelPlacement(std::string_view line) 
         if (inRank + run > 8 || ranks > 8) return std::nullopt;
         if (letter != std::string_view::npos) {
             const int type = static_cast<int>(letter % 6);
-            cells[static_cast<std::size_t>(square)] = pieceCode(type, static_cast<int>(letter / 6));
+            cells[square] = pieceCode(type, static_cast<int>(letter / 6));
         }
         square += run;
         inRank += run;
@@ -71,38 +72,34 @@ bool isPlainText(const std::string& text) {
     return true;
 }
 
-void checkPosition(std::string_view line, const FenPosition& position, Placement placement) {
+void checkPosition(std::string_view line, const Problem& problem, Placement placement) {
     const auto modelled = modelPlacement(line);
     FUZZ_REQUIRE(modelled.has_value(), "accepted a placement the model rejects");
-    FUZZ_REQUIRE(*modelled == position.cells, "the board differs from the placement field");
-    FUZZ_REQUIRE(position.side == White || position.side == Black, std::to_string(position.side));
-    FUZZ_REQUIRE(position.castling == "-" || (!position.castling.empty() && position.castling.size() <= 4),
-                 position.castling);
-    FUZZ_REQUIRE(position.enPassant == "-" || position.enPassant.size() == 2, position.enPassant);
+    FUZZ_REQUIRE(*modelled == problem.board(), "the board differs from the placement field");
+    const int side = problem.firstSide;
+    FUZZ_REQUIRE(side == White || side == Black, std::to_string(side));
+    FUZZ_REQUIRE(!problem.uncertain, "the uncertain flag is set");
     // Every castling right has its king and rook at home; an en-passant square has the pawn that
     // passed it one square on.
-    for (const char right : position.castling) {
-        if (right == '-') continue;
-        const std::string_view rights = "KQkq";
-        const std::size_t which = rights.find(right);
-        FUZZ_REQUIRE(which != std::string_view::npos, position.castling);
+    const OrthodoxState& state = problem.orthodox;
+    const std::string castling = castlingField(state);
+    FUZZ_REQUIRE(state.castling < 16, castling);
+    for (std::size_t which = 0; which < 4; ++which) {
+        if ((state.castling & (1u << which)) == 0) continue;
         const int colour = which < 2 ? White : Black;
         const std::size_t home = colour == White ? 7 * 8 : 0;
         const std::size_t rook = home + (which % 2 == 0 ? 7 : 0);
-        FUZZ_REQUIRE(position.cells[home + 4] == pieceCode(King, colour), position.castling);
-        FUZZ_REQUIRE(position.cells[rook] == pieceCode(Rook, colour), position.castling);
+        FUZZ_REQUIRE(problem.board()[home + 4] == pieceCode(King, colour), castling);
+        FUZZ_REQUIRE(problem.board()[rook] == pieceCode(Rook, colour), castling);
     }
-    if (position.enPassant != "-") {
-        const int col = position.enPassant[0] - 'a';
-        const char rank = position.side == White ? '6' : '3';
-        FUZZ_REQUIRE(col >= 0 && col < 8 && position.enPassant[1] == rank, position.enPassant);
-        const std::size_t pawn = static_cast<std::size_t>((position.side == White ? 3 : 4) * 8 + col);
-        FUZZ_REQUIRE(position.cells[pawn] == pieceCode(Pawn, opponent(position.side)), position.enPassant);
+    if (state.enPassant >= 0) {
+        const std::string square = std::to_string(state.enPassant);
+        FUZZ_REQUIRE(state.enPassant / 8 == (side == White ? 2 : 5), square);
+        FUZZ_REQUIRE(
+            problem.at(state.enPassant + (side == White ? 8 : -8)) == pieceCode(Pawn, opponent(side)),
+            square);
     }
 
-    Problem problem;
-    placeOn(position, problem);
-    FUZZ_REQUIRE(problem.firstSide == position.side, "placeOn lost the side");
     const auto failure = problem.checkPosition();
     FUZZ_REQUIRE(!failure, failure->message);
     for (int col = 0; col < BoardSize && placement == Placement::Chess; ++col) {
@@ -111,56 +108,57 @@ void checkPosition(std::string_view line, const FenPosition& position, Placement
             FUZZ_REQUIRE(code == Empty || pieceType(code) != Pawn, "pawn on rank " + std::to_string(8 - row));
         }
     }
-    FUZZ_REQUIRE(placement == Placement::Program || !literalIsInCheck(problem, opponent(position.side)),
+    FUZZ_REQUIRE(placement == Placement::Program || !literalIsInCheck(problem, opponent(side)),
                  "the side not to move is in check");
 
-    const std::string fen = toFen(problem, position.side);
-    const FenResult again = parseFenLine(fen, placement);
-    FUZZ_REQUIRE(again.position.has_value(), fen + ": " + again.error);
-    FUZZ_REQUIRE(again.position->cells == position.cells, "toFen changed the board: " + fen);
-    FUZZ_REQUIRE(again.position->side == position.side, "toFen changed the side: " + fen);
-    FUZZ_REQUIRE(again.position->castling == position.castling, "toFen changed the castling rights: " + fen);
-    FUZZ_REQUIRE(again.position->enPassant == position.enPassant,
-                 "toFen changed the en-passant square: " + fen);
-    FUZZ_REQUIRE(orthodoxStateOf(*again.position) == problem.orthodox,
-                 "placeOn lost the orthodox state: " + fen);
-    FUZZ_REQUIRE(toFen(problem, position.side) == fen, "toFen is not stable");
+    const std::string fen = toFen(problem, side);
+    Problem again;
+    const FenRead reread = parseFenLine(fen, again, placement);
+    FUZZ_REQUIRE(!reread.fault, fen + ": " + englishWords(*reread.fault));
+    FUZZ_REQUIRE(again.board() == problem.board(), "toFen changed the board: " + fen);
+    FUZZ_REQUIRE(again.firstSide == side, "toFen changed the side: " + fen);
+    FUZZ_REQUIRE(again.orthodox == state, "toFen changed the castling rights or en passant: " + fen);
+    FUZZ_REQUIRE(toFen(again, side) == fen, "toFen is not stable");
 }
+
+std::string wordsOf(const FenRead& read) { return read.fault ? englishWords(*read.fault) : ""; }
 
 // What chess refuses and the program's own rules play: a pawn on rank 1 or 8, the side not to move
 // in check.
-bool refusedByChessAlone(const std::string& error) {
-    return error.rfind("placement: pawn on rank ", 0) == 0 ||
-           error.find(" is in check with ") != std::string::npos;
+bool refusedByChessAlone(const FenFault& fault) {
+    return fault.kind == FenFaultKind::PawnOnBackRank || fault.kind == FenFaultKind::SideNotToMoveInCheck;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view line(reinterpret_cast<const char*>(data), size);
-    const FenResult strict = parseFenLine(line);
-    const FenResult lenient = parseFenLine(line, Placement::Program);
-    for (const auto& [result, placement] :
-         {std::pair{&strict, Placement::Chess}, std::pair{&lenient, Placement::Program}}) {
-        if (!result->position) {
-            FUZZ_REQUIRE(namesAField(result->error), "no field named: " + result->error);
+    Problem strictProblem;
+    Problem lenientProblem;
+    const FenRead strict = parseFenLine(line, strictProblem);
+    const FenRead lenient = parseFenLine(line, lenientProblem, Placement::Program);
+    for (const auto& [read, problem, placement] :
+         {std::tuple{&strict, &strictProblem, Placement::Chess},
+          std::tuple{&lenient, &lenientProblem, Placement::Program}}) {
+        if (read->fault) {
+            const std::string words = englishWords(*read->fault);
+            FUZZ_REQUIRE(namesAField(words), "no field named: " + words);
             // A message is for people: short and printable, whatever the line held.
-            FUZZ_REQUIRE(result->error.size() <= 200, result->error.substr(0, 200));
-            FUZZ_REQUIRE(isPlainText(result->error), result->error);
+            FUZZ_REQUIRE(words.size() <= 200, words.substr(0, 200));
+            FUZZ_REQUIRE(isPlainText(words), words);
             continue;
         }
-        FUZZ_REQUIRE(result->error.empty(), result->error);
-        checkPosition(line, *result->position, placement);
+        checkPosition(line, *problem, placement);
     }
-    if (strict.position) {
-        FUZZ_REQUIRE(lenient.position && lenient.position->cells == strict.position->cells,
-                     "the lenient reading lost a position: " + lenient.error);
-    } else if (lenient.position) {
-        FUZZ_REQUIRE(refusedByChessAlone(strict.error),
-                     "refused for more than chess's placement: " + strict.error);
+    if (!strict.fault) {
+        FUZZ_REQUIRE(!lenient.fault && lenientProblem.board() == strictProblem.board(),
+                     "the lenient reading lost a position: " + wordsOf(lenient));
+    } else if (!lenient.fault) {
+        FUZZ_REQUIRE(refusedByChessAlone(*strict.fault),
+                     "refused for more than chess's placement: " + wordsOf(strict));
     } else {
-        FUZZ_REQUIRE(lenient.error == strict.error || refusedByChessAlone(strict.error),
-                     "two reasons: " + strict.error + " / " + lenient.error);
+        FUZZ_REQUIRE(*lenient.fault == *strict.fault || refusedByChessAlone(*strict.fault),
+                     "two reasons: " + wordsOf(strict) + " / " + wordsOf(lenient));
     }
     return 0;
 }

@@ -7,14 +7,14 @@ constexpr int MaxPawns = 8;
 // start at 1 so that a side's second queen is already its first surplus one.
 constexpr int SurplusThreshold = 2;
 
-}  // namespace
-
-std::optional<PieceCountFault> pieceCountFault(const std::array<int, CellCount>& cells) {
+// The check over the pieces of the colours `counts` takes, in its order.
+template <class Counts>
+std::optional<PieceCountFault> firstFault(const std::array<int, CellCount>& cells, const Counts& counts) {
     int counters[King + 1][2] = {};
     counters[Queen][White] = counters[Queen][Black] = 1;
     int surplus[2] = {};
     for (const int code : cells) {
-        if (code == Empty) continue;
+        if (code == Empty || !counts(pieceColour(code))) continue;
         assert(code >= 0 && code <= kingCode(Black));
         const int type = pieceType(code);
         const int colour = pieceColour(code);
@@ -28,12 +28,23 @@ std::optional<PieceCountFault> pieceCountFault(const std::array<int, CellCount>&
         }
     }
     for (const int colour : {White, Black}) {
+        if (!counts(colour)) continue;
         if (counters[King][colour] < 1) return PieceCountFault{CountFault::NoKing, colour};
         if (surplus[colour] + counters[Pawn][colour] > MaxPawns) {
             return PieceCountFault{CountFault::TooManyPieces, colour};
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<PieceCountFault> pieceCountFault(const std::array<int, CellCount>& cells) {
+    return firstFault(cells, [](int) { return true; });
+}
+
+std::optional<PieceCountFault> pieceCountFaultOf(const std::array<int, CellCount>& cells, int colour) {
+    return firstFault(cells, [colour](int counted) { return counted == colour; });
 }
 
 std::string_view czechWords(CountFault kind) {

@@ -18,6 +18,8 @@ struct PieceCountFault {
 };
 
 std::optional<PieceCountFault> pieceCountFault(const std::array<int, CellCount>& cells);
+// The first fault the pieces of `colour` bring on their own, the other colour's left out.
+std::optional<PieceCountFault> pieceCountFaultOf(const std::array<int, CellCount>& cells, int colour);
 
 // The fault in dvojtazka's words, as its messages give it.
 std::string_view czechWords(CountFault kind);

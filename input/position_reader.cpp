@@ -110,8 +110,7 @@ std::optional<Failure> Problem::loadPosition(std::istream& in, std::ostream& ech
             // The board has eight rows: a ninth is as wrong as a malformed one.
             const auto codes = rowCount < BoardSize ? parseRow(run.chars) : std::nullopt;
             if (!codes) return syntaxError(lineCount);
-            for (int col = 0; col < BoardSize; ++col)
-                setCell(rowCount, col, (*codes)[static_cast<std::size_t>(col)]);
+            for (int col = 0; col < BoardSize; ++col) setCell(rowCount, col, (*codes)[col]);
             ++rowCount;
         }
     }

@@ -131,7 +131,7 @@ template <int Side, bool EnPassantEscapes = false>
                                    : takesKing        ? 0
                                                : attackersOf(problem, defenderKing, Side, problem.occupied());
         bool mated = checkers != 0 && isLegalMove(move) &&
-                           !canEscapeCheckOf<defender>(problem, defenderKing, checkers);
+                     !canEscapeCheckOf<defender>(problem, defenderKing, checkers);
         problem.unmakeMoveInSets(move);
         if constexpr (EnPassantEscapes) {
             if (mated && isDoubleStep(move)) {

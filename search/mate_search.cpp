@@ -175,21 +175,24 @@ private:
 
         void decidedBy(int side, const Move& move) {
             last = move;
-            if (side == White && keys.size() < MaxKeys && std::find(keys.begin(), keys.end(), move) == keys.end())
+            if (side == White && keys.size() < MaxKeys &&
+                std::find(keys.begin(), keys.end(), move) == keys.end())
                 keys.push_back(move);
         }
     };
 
     // Whether `decides` holds for some pseudo-legal move of `side` other than `done`: first the
-    // moves learnt at this ply that can be played here, then the checks, the captures and the
-    // rest, each in serving order.
+    // moves learnt at this ply that can be played here, then the checks that capture, the other
+    // checks, the other captures and the rest, each in serving order.
     template <class Decides>
     bool firstDeciding(int side, std::size_t ply, const std::optional<Move>& done, const Decides& decides) {
         Learnt& learnt = learnt_[ply];
         std::vector<Move>& tried = tried_[ply];
         tried.clear();
         if (done) tried.push_back(*done);
-        const auto isTried = [&](const Move& move) { return std::find(tried.begin(), tried.end(), move) != tried.end(); };
+        const auto isTried = [&](const Move& move) {
+            return std::find(tried.begin(), tried.end(), move) != tried.end();
+        };
         const auto offer = [&](const Move& move) {
             if (!decides(move)) return false;
             learnt.decidedBy(side, move);
@@ -212,19 +215,22 @@ private:
         const CheckSquares checks = checkSquares(problem_, opponent(side));
         SquareSet uncovering = 0;
         if (king >= 0) {
-            for (SquareSet first = checks.byType[Queen] & problem_.colourSet(side); first != 0; first &= first - 1) {
+            for (SquareSet first = checks.byType[Queen] & problem_.colourSet(side); first != 0;
+                 first &= first - 1) {
                 const int from = std::countr_zero(first);
                 if (uncoveredLine(problem_, king, from, side).line != 0) uncovering |= squareBit(from);
             }
         }
-        std::array<std::vector<Move>, 3>& tiers = moves_[ply];  // checks, captures, the rest
+        std::array<std::vector<Move>, 4>& tiers =
+            moves_[ply];  // capturing checks, checks, captures, the rest
         for (std::vector<Move>& tier : tiers) tier.clear();
         forEachMoveInServingOrder(problem_, side, [&](const Move& move) {
             if (isTried(move)) return false;
             const SquareSet to = squareBit(cellIndex(move.toRow, move.toCol));
             const bool check = (checks.byType[static_cast<std::size_t>(pieceType(move.placed))] & to) != 0 ||
                                (uncovering & squareBit(cellIndex(move.fromRow, move.fromCol))) != 0;
-            tiers[check ? 0 : move.captured != Empty ? 1 : 2].push_back(move);
+            const bool capture = move.captured != Empty;
+            tiers[check ? (capture ? 0 : 1) : capture ? 2 : 3].push_back(move);
             return false;
         });
         for (const std::vector<Move>& tier : tiers) {
@@ -240,7 +246,8 @@ private:
         if (problem_.at(from) != move.moved) return std::nullopt;
         std::optional<Move> found;
         forEachPieceMove(problem_, from, [&](const Move& candidate) {
-            if (candidate.toRow != move.toRow || candidate.toCol != move.toCol || candidate.placed != move.placed)
+            if (candidate.toRow != move.toRow || candidate.toCol != move.toCol ||
+                candidate.placed != move.placed)
                 return false;
             found = candidate;
             return true;
@@ -254,7 +261,7 @@ private:
     std::vector<Learnt> learnt_;
     std::vector<std::optional<Move>> mates_;
     std::vector<std::vector<Move>> tried_;
-    std::vector<std::array<std::vector<Move>, 3>> moves_;
+    std::vector<std::array<std::vector<Move>, 4>> moves_;
 };
 
 }  // namespace

@@ -21,8 +21,7 @@ Verdict verdictBy(const Problem& problem, MateSearch search) {
 // dvojtazka's verdict comes from its own rules whichever rules the tree is built with.
 template <class Rules>
 Solution solveWith(Problem& problem, const SolveOptions& options, MateSearch search) {
-    Problem copy = problem;
-    Solution solution = solution_detail::Tree<Rules>(copy, options).build();
+    Solution solution = solution_detail::Tree<Rules>(problem, options).build();
     solution.verdict = verdictBy(problem, search);
     return solution;
 }

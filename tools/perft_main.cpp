@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/solve/fault_words.h"
 #include "fen/fen.h"
 #include "model/line_end.h"
 #include "model/problem.h"
@@ -55,12 +56,10 @@ int main(int argc, char** argv) {
     if (left != (fen ? 3 : 2) || !parseDepth(argv[next], depth)) return usage();
     Problem problem;
     if (fen) {
-        const FenResult read = parseFenLine(argv[next + 2]);
-        if (!read.position) {
-            std::cout << read.error << lineEnd;
+        if (const FenRead read = parseFenLine(argv[next + 2], problem); read.fault) {
+            std::cout << englishWords(*read.fault) << lineEnd;
             return BadFenStatus;
         }
-        placeOn(*read.position, problem);
     } else {
         // Loading echoes comments; a stream without a buffer drops them, keeping the counts clean.
         std::ostream discarded(nullptr);

@@ -221,9 +221,8 @@ class ThemeWriter {
 public:
     ThemeWriter(LineWriter<Rules>& writer, const std::vector<Phase>& phases)
         : writer_(writer), phases_(phases) {
-        keys_ = static_cast<std::size_t>(std::count_if(phases.begin(), phases.end(), [](const Phase& phase) {
-            return phase.kind == PhaseKind::Actual;
-        }));
+        keys_ = std::count_if(phases.begin(), phases.end(),
+                              [](const Phase& phase) { return phase.kind == PhaseKind::Actual; });
     }
 
     std::string line(const Theme& theme) {
@@ -586,6 +585,7 @@ ThemeReport themeReport(const Solution& solution) {
     return report;
 }
 
+template <class Rules>
 std::string textReport(Problem& problem, const PositionRecord& record, const Solution& solution,
                        const TextLayout& layout, const ThemeReport* themes,
                        std::vector<WrittenMove>* written) {
@@ -597,12 +597,17 @@ std::string textReport(Problem& problem, const PositionRecord& record, const Sol
     if (!record.rulesNote.empty()) out += "note: " + record.rulesNote + "\n";
     if (layout.diagram) out += diagram(problem, layout.letters);
     out += solution.toMove == White ? "White to move\n" : "Black to move\n";
-    withRules(record.rules, [&](auto played) {
-        LineWriter<decltype(played)> writer(problem, layout.letters, written);
-        writeSolution(writer, solution, themes, out);
-    });
+    LineWriter<Rules> writer(problem, layout.letters, written);
+    writeSolution(writer, solution, themes, out);
     return out + "\n";
 }
+
+template std::string textReport<SimpleRules>(Problem&, const PositionRecord&, const Solution&,
+                                             const TextLayout&, const ThemeReport*,
+                                             std::vector<WrittenMove>*);
+template std::string textReport<OrthodoxRules>(Problem&, const PositionRecord&, const Solution&,
+                                               const TextLayout&, const ThemeReport*,
+                                               std::vector<WrittenMove>*);
 
 std::string jsonReport(const PositionRecord& record, const Solution& solution, const ThemeReport* themes) {
     Json out;

@@ -43,8 +43,9 @@ struct WrittenMove {
 
 // The solution as problemists print it, ending with a blank line; with `themes`, the phases whole
 // and a themes block after the status. `problem` holds the position solved; it is left as it was,
-// and its lines are played and given their check marks by the rules the record was solved by.
-// Each move written is added to `written` when it is given.
+// and its lines are played and given their check marks by the rule policy Rules (SimpleRules or
+// OrthodoxRules) it was solved by. Each move written is added to `written` when it is given.
+template <class Rules>
 std::string textReport(Problem& problem, const PositionRecord& record, const Solution& solution,
                        const TextLayout& layout, const ThemeReport* themes = nullptr,
                        std::vector<WrittenMove>* written = nullptr);

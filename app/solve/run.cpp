@@ -14,22 +14,26 @@
 
 #include "app/shown_text.h"
 #include "app/solve/export.h"
+#include "app/solve/fault_words.h"
 #include "app/solve/report.h"
 #include "batch/progress.h"
 #include "batch/runner.h"
 #include "batch/summary.h"
 #include "fen/fen.h"
 #include "input/file_buffer.h"
+#include "rules/rule_sets.h"
 
 namespace {
 
 std::string fileStem(const std::string& path) { return std::filesystem::path(path).stem().string(); }
 
-std::string rulesNote(const FenPosition& position) {
+// What the simple rules leave out of a FEN line's position.
+std::string rulesNote(const Problem& problem) {
+    const OrthodoxState& state = problem.orthodox;
     std::string ignored;
-    if (position.castling != "-") ignored = "castling " + position.castling;
-    if (position.enPassant != "-")
-        ignored += (ignored.empty() ? "" : ", ") + ("en passant " + position.enPassant);
+    if (state.castling != 0) ignored = "castling " + castlingField(state);
+    if (state.enPassant >= 0)
+        ignored += (ignored.empty() ? "" : ", ") + ("en passant " + enPassantField(state, problem.firstSide));
     if (ignored.empty()) return ignored;
     return "no castling and no en passant in these rules; ignored: " + ignored;
 }
@@ -74,45 +78,54 @@ std::optional<Failure> withFenHint(std::optional<Failure> failure, const std::st
     return failure;
 }
 
+namespace {
+
+// A position file's board, or why it cannot be solved.
+std::optional<std::string> loadPositionFile(const std::string& path, RuleSet rules, Problem& problem) {
+    FirstBytesBuffer file(path);
+    std::istream in(&file);
+    std::ostringstream comments;  // a position file's comments are not part of the report
+    auto failure = problem.loadPosition(in, comments);  // before firstLine, which it fills
+    failure = withFenHint(failure, file.firstLine());
+    if (!failure) failure = problem.checkPosition();
+    if (failure) return failure->message;
+    // The orthodox rules refuse what they refuse in a FEN line, so that the FEN shown reads back.
+    if (rules != RuleSet::Orthodox) return std::nullopt;
+    const auto fault = chessPlacementFault(problem, problem.firstSide);
+    return fault ? std::optional(englishWords(*fault)) : std::nullopt;
+}
+
+}  // namespace
+
 PreparedInput prepareInput(const WorkItem& item, const SolveCommand& command) {
     PreparedInput prepared;
-    prepared.record.source = item.source;
+    PositionRecord& record = prepared.record;
+    record.source = item.source;
     if (item.kind == WorkItem::Kind::Error) {
         prepared.error = item.text;
         return prepared;
     }
-    auto problem = std::make_unique<Problem>();
+    // Read in place: the position solved is the one the reader filled.
+    Problem& problem = prepared.problem.emplace();
+    std::optional<std::string> error;
     if (item.kind == WorkItem::Kind::PositionFile) {
-        FirstBytesBuffer file(item.source);
-        std::istream in(&file);
-        std::ostringstream comments;  // a position file's comments are not part of the report
-        auto failure = problem->loadPosition(in, comments);  // before firstLine, which it fills
-        failure = withFenHint(failure, file.firstLine());
-        if (!failure) failure = problem->checkPosition();
-        if (failure) {
-            prepared.error = failure->message;
-            return prepared;
-        }
-        prepared.record.label = fileStem(item.source);
-        prepared.record.rules = command.rules.value_or(RuleSet::Simple);
-        // The orthodox rules refuse what they refuse in a FEN line, so that the FEN shown reads back.
-        if (prepared.record.rules == RuleSet::Orthodox)
-            prepared.error = chessPlacementError(*problem, problem->firstSide);
-        if (!prepared.error.empty()) return prepared;
+        record.rules = command.rules.value_or(RuleSet::Simple);
+        error = loadPositionFile(item.source, record.rules, problem);
+        record.label = fileStem(item.source);
     } else {
-        prepared.record.rules = command.rules.value_or(RuleSet::Orthodox);
-        const bool ownRules = prepared.record.rules == RuleSet::Simple;
-        FenResult fen = parseFenLine(item.text, ownRules ? Placement::Program : Placement::Chess);
-        if (!fen.position) {
-            prepared.error = fen.error;
-            return prepared;
-        }
-        placeOn(*fen.position, *problem);
-        prepared.record.label = fen.position->label;
-        if (ownRules) prepared.record.rulesNote = rulesNote(*fen.position);
+        record.rules = command.rules.value_or(RuleSet::Orthodox);
+        const bool ownRules = record.rules == RuleSet::Simple;
+        FenRead read = parseFenLine(item.text, problem, ownRules ? Placement::Program : Placement::Chess);
+        if (read.fault) error = englishWords(*read.fault);
+        record.label = std::move(read.label);
+        if (ownRules && !error) record.rulesNote = rulesNote(problem);
     }
-    prepared.record.fen = toFen(*problem, problem->firstSide);
-    prepared.problem = std::move(problem);
+    if (error) {
+        prepared.problem.reset();
+        prepared.error = std::move(*error);
+        return prepared;
+    }
+    record.fen = toFen(problem, problem.firstSide);
     return prepared;
 }
 
@@ -174,32 +187,40 @@ bool showsThemes(const std::vector<Theme>& found, const std::vector<ThemeKind>& 
     });
 }
 
-Solved solveItem(const WorkItem& item, const SolveCommand& command, bool outToTerminal) {
+// The solution of a prepared input by the rule policy Rules, in the output asked for.
+template <class Rules>
+Solved solvePrepared(Problem& problem, const PositionRecord& record, const SolveCommand& command,
+                     bool outToTerminal) {
     Solved solved;
-    PreparedInput prepared = prepareInput(item, command);
-    if (!prepared.problem) {
-        solved.error = item.source + ": " + prepared.error;
-        if (command.json) solved.output = jsonError(item.source, prepared.error);
-        return solved;
-    }
-    Problem& problem = *prepared.problem;
-    const RuleSet rules = prepared.record.rules;
-    const Solution solution =
-        withRules(rules, [&](auto played) { return solveProblem<decltype(played)>(problem, command.solve); });
+    const Solution solution = solveProblem<Rules>(problem, command.solve);
     std::optional<ThemeReport> themes;
     if (command.themes) themes = themeReport(solution);
     if (themes && !showsThemes(themes->themes, command.themeFilter)) return solved;
     const ThemeReport* shownThemes = themes ? &*themes : nullptr;
     solved.counted = solution.status;
-    solved.output = command.json ? jsonReport(prepared.record, solution, shownThemes)
-                                 : textReport(problem, prepared.record, solution,
-                                              {command.letters, command.diagram, outToTerminal}, shownThemes);
+    solved.output = command.json
+                        ? jsonReport(record, solution, shownThemes)
+                        : textReport<Rules>(problem, record, solution,
+                                            {command.letters, command.diagram, outToTerminal}, shownThemes);
     if (!command.exportFolder.empty()) {
-        ExportedFile file = exportedFile(problem, prepared.record);
+        ExportedFile file = exportedFile(problem, record);
         solved.exportName = std::move(file.baseName);
         solved.exportText = std::move(file.text);
     }
     return solved;
+}
+
+Solved solveItem(const WorkItem& item, const SolveCommand& command, bool outToTerminal) {
+    PreparedInput prepared = prepareInput(item, command);
+    if (!prepared.problem) {
+        Solved solved;
+        solved.error = item.source + ": " + prepared.error;
+        if (command.json) solved.output = jsonError(item.source, prepared.error);
+        return solved;
+    }
+    return withRules(prepared.record.rules, [&](auto played) {
+        return solvePrepared<decltype(played)>(*prepared.problem, prepared.record, command, outToTerminal);
+    });
 }
 
 // The progress line on standard error, rewritten in place; cleared before any other line, and

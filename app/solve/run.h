@@ -1,7 +1,6 @@
 #pragma once
 
 #include <istream>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -13,7 +12,7 @@
 // One input made ready to solve, or why it could not be: `problem` is set exactly when `error`
 // is empty.
 struct PreparedInput {
-    std::unique_ptr<Problem> problem;
+    std::optional<Problem> problem;
     PositionRecord record;
     std::string error;
 };

@@ -227,14 +227,16 @@ std::vector<std::string> writtenMoves(const std::string& fen, const SolveCommand
     PreparedInput prepared = prepareInput({WorkItem::Kind::FenLine, "-:1", fen}, command);
     EXPECT_TRUE(prepared.problem) << prepared.error;
     if (!prepared.problem) return {};
-    const RuleSet rules = prepared.record.rules;
-    const Solution solution = withRules(
-        rules, [&](auto played) { return solveProblem<decltype(played)>(*prepared.problem, command.solve); });
     const TextLayout layout{command.letters, false};
     std::vector<WrittenMove> written;
-    const std::string text =
-        textReport(*prepared.problem, prepared.record, solution, layout, nullptr, &written);
-    EXPECT_EQ(text, textReport(*prepared.problem, prepared.record, solution, layout));
+    const std::string text = withRules(prepared.record.rules, [&](auto played) {
+        using Rules = decltype(played);
+        const Solution solution = solveProblem<Rules>(*prepared.problem, command.solve);
+        std::string report =
+            textReport<Rules>(*prepared.problem, prepared.record, solution, layout, nullptr, &written);
+        EXPECT_EQ(report, textReport<Rules>(*prepared.problem, prepared.record, solution, layout));
+        return report;
+    });
     std::vector<std::string> shown;
     for (const WrittenMove& move : written) {
         if (shown.size() == count) break;
@@ -447,7 +449,7 @@ public:
         int sync() override {
             const std::string text = str();
             std::lock_guard guard(dialogue_.mutex_);
-            dialogue_.answers_ = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+            dialogue_.answers_ = std::count(text.begin(), text.end(), '\n');
             dialogue_.answered_.notify_all();
             return 0;
         }

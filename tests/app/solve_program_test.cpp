@@ -21,9 +21,7 @@ std::string readFile(const std::string& fileName) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::size_t lineCount(const std::string& text) {
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-}
+std::size_t lineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
 constexpr char Rook[] = "4k3/8/3K4/8/8/8/8/2R5 w - - 0 1\n";
 

@@ -44,7 +44,7 @@ TEST(BatchRunner, KeepsInputOrderWhateverTheThreadCount) {
     std::mt19937 random(12345);
     for (int i = 0; i < count; ++i) pauses.push_back(static_cast<int>(random() % 300));
     const auto job = [&](int i) {
-        std::this_thread::sleep_for(std::chrono::microseconds(pauses[static_cast<std::size_t>(i)]));
+        std::this_thread::sleep_for(std::chrono::microseconds(pauses[i]));
         return Square{i, static_cast<long>(i) * i};
     };
     for (const unsigned jobs : {1u, 2u, 8u}) {
@@ -209,7 +209,7 @@ std::size_t weightOf(const Parcel& parcel) { return parcel.bytes; }
 TEST(BatchRunner, HoldsNoMoreBytesThanTheWindowAllows) {
     constexpr std::size_t windowBytes = 10'000;
     constexpr int count = 300;
-    const auto weight = [](int i) { return std::size_t{500} + static_cast<std::size_t>(i % 7) * 400; };
+    const auto weight = [](int i) { return std::size_t{500} + (i % 7) * 400; };
     for (const unsigned jobs : {2u, 8u}) {
         SCOPED_TRACE("jobs " + std::to_string(jobs));
         std::mutex mutex;
@@ -314,7 +314,7 @@ TEST(BatchRunner, MovesItemsAndResultsThatCannotBeCopied) {
             [&](std::unique_ptr<int> result) { results.push_back(*result); }, [](const Progress&) {},
             RunOptions{jobs, 3});
         ASSERT_EQ(results.size(), 20u);
-        for (int i = 0; i < 20; ++i) EXPECT_EQ(results[static_cast<std::size_t>(i)], i + 100);
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(results[i], i + 100);
     }
 }
 

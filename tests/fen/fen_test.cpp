@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/solve/fault_words.h"
 #include "notation/notation.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/temp_folder.h"
@@ -61,23 +62,23 @@ const GoodLine goodLines[] = {
 TEST(FenLine, ReadsEveryField) {
     for (const auto& c : goodLines) {
         SCOPED_TRACE(c.line.substr(0, 80));
-        const FenResult result = parseFenLine(c.line);
-        ASSERT_TRUE(result.position) << result.error;
-        EXPECT_EQ(result.error, "");
-        const FenPosition& position = *result.position;
-        EXPECT_EQ(position.side, c.side);
-        EXPECT_EQ(position.castling, c.castling);
-        EXPECT_EQ(position.enPassant, c.enPassant);
-        EXPECT_EQ(position.halfmoveClock, c.halfmove);
-        EXPECT_EQ(position.fullmoveNumber, c.fullmove);
-        EXPECT_EQ(position.label, c.label ? std::string(c.label) : std::string(10000, 'a'));
+        Problem problem;
+        const FenRead read = parseFenLine(c.line, problem);
+        ASSERT_FALSE(read.fault) << englishWords(*read.fault);
+        EXPECT_EQ(problem.firstSide, c.side);
+        EXPECT_EQ(castlingField(problem.orthodox), c.castling);
+        EXPECT_EQ(enPassantField(problem.orthodox, problem.firstSide), c.enPassant);
+        EXPECT_EQ(read.halfmoveClock, c.halfmove);
+        EXPECT_EQ(read.fullmoveNumber, c.fullmove);
+        EXPECT_EQ(read.label, c.label ? std::string(c.label) : std::string(10000, 'a'));
     }
 }
 
 TEST(FenLine, PlacesPiecesFromRankEight) {
-    const FenResult result = parseFenLine("r6k/1P6/8/8/8/8/6p1/K6N w");
-    ASSERT_TRUE(result.position) << result.error;
-    const auto& cells = result.position->cells;
+    Problem problem;
+    const FenRead read = parseFenLine("r6k/1P6/8/8/8/8/6p1/K6N w", problem);
+    ASSERT_FALSE(read.fault) << englishWords(*read.fault);
+    const auto& cells = problem.board();
     const struct {
         int row;
         int col;
@@ -90,7 +91,7 @@ TEST(FenLine, PlacesPiecesFromRankEight) {
     for (const int code : cells) pieces += code != Empty;
     EXPECT_EQ(pieces, 6);
     for (const auto& s : squares) {
-        EXPECT_EQ(cells[static_cast<std::size_t>(cellIndex(s.row, s.col))], s.code) << s.row << "," << s.col;
+        EXPECT_EQ(problem.cell(s.row, s.col), s.code) << s.row << "," << s.col;
     }
 }
 
@@ -160,9 +161,47 @@ const struct {
 TEST(FenLine, NamesTheBadField) {
     for (const auto& c : badLines) {
         SCOPED_TRACE(c.line.substr(0, 80));
-        const FenResult result = parseFenLine(c.line);
-        EXPECT_FALSE(result.position);
-        EXPECT_EQ(result.error, c.error);
+        Problem problem;
+        const FenRead read = parseFenLine(c.line, problem);
+        ASSERT_TRUE(read.fault);
+        EXPECT_EQ(englishWords(*read.fault), c.error);
+    }
+}
+
+// The fault is a value with what each kind needs; the words above are written from it alone.
+TEST(FenLine, GivesTheFaultAsAValue) {
+    using enum FenField;
+    using enum FenFaultKind;
+    const struct {
+        std::string line;
+        FenFault fault;
+    } cases[] = {
+        {"4k3/8/3K4/8/8/8/8/2R6 w", {.field = Placement, .kind = RankLength, .rank = 1, .count = 9}},
+        {"4k3/8/3K4/8/8/8/8/2R4x w", {.field = Placement, .kind = BadCharacter, .text = "x", .rank = 1}},
+        {std::string(RookEnding) + " w - e3",
+         {.field = EnPassant, .kind = Unexpected, .text = "e3", .rank = 6}},
+        {std::string(RookEnding) + " w - - 0 1234567",
+         {.field = FullmoveNumber, .kind = TooLarge, .text = "1234567"}},
+        {"r3k3/8/8/8/8/8/8/R3K2R w Kk",
+         {.field = Castling, .kind = RightWithoutPieces, .castlingRight = BlackKingside}},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq e6",
+         {.field = EnPassant, .kind = NoPawnPassed, .colour = Black, .square = cellIndex(2, 4)}},
+        {"4k3/8/8/8/3P4/8/8/4K3 b - e3",
+         {.field = EnPassant, .kind = NoPawnPassed, .colour = White, .square = cellIndex(5, 4)}},
+        {"4k3/8/3K4/8/8/8/8/4R3 w", {.field = Placement, .kind = SideNotToMoveInCheck, .colour = Black}},
+        {"4k3/8/3K4/8/8/8/8/2R1k3 w",
+         {.field = Placement, .kind = PieceCount, .colour = Black, .pieces = CountFault::SecondKing}},
+        // Both colours have a ninth pawn, Black's first in square order: told of White, whose
+        // pawns alone bring it too.
+        {"4k3/pppppppp/p7/8/8/P7/PPPPPPPP/3K4 w",
+         {.field = Placement, .kind = PieceCount, .colour = White, .pieces = CountFault::TooManyPawns}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Problem problem;
+        const FenRead read = parseFenLine(c.line, problem);
+        ASSERT_TRUE(read.fault);
+        EXPECT_EQ(*read.fault, c.fault) << englishWords(*read.fault);
     }
 }
 
@@ -175,7 +214,7 @@ std::optional<Failure> loadFile(const std::string& path, Problem& problem) {
 
 void expectSameBoard(const Problem& actual, const std::array<int, CellCount>& expected) {
     for (int index = 0; index < CellCount; ++index) {
-        ASSERT_EQ(actual.at(index), expected[static_cast<std::size_t>(index)]) << "cell " << index;
+        ASSERT_EQ(actual.at(index), expected[index]) << "cell " << index;
     }
 }
 
@@ -183,28 +222,26 @@ TEST(FenLine, RoundTripsThroughFenAndPositionFile) {
     const TempFolder folder;
     for (const auto& c : goodLines) {
         SCOPED_TRACE(c.line.substr(0, 80));
-        const FenResult read = parseFenLine(c.line);
-        ASSERT_TRUE(read.position) << read.error;
         Problem problem;
-        placeOn(*read.position, problem);
+        const FenRead read = parseFenLine(c.line, problem);
+        ASSERT_FALSE(read.fault) << englishWords(*read.fault);
         EXPECT_EQ(problem.firstSide, c.side);
 
-        const FenResult again = parseFenLine(toFen(problem, c.side));
-        ASSERT_TRUE(again.position) << again.error;
-        EXPECT_EQ(again.position->cells, read.position->cells);
-        EXPECT_EQ(again.position->side, c.side);
-        EXPECT_EQ(again.position->castling, read.position->castling);
-        EXPECT_EQ(again.position->enPassant, read.position->enPassant);
+        Problem again;
+        const FenRead reread = parseFenLine(toFen(problem, c.side), again);
+        ASSERT_FALSE(reread.fault) << englishWords(*reread.fault);
+        EXPECT_EQ(again.board(), problem.board());
+        EXPECT_EQ(again.firstSide, c.side);
+        EXPECT_EQ(again.orthodox, problem.orthodox);
 
-        const std::string path =
-            folder.write("position.txt", toPositionFile(problem, c.side, read.position->label));
+        const std::string path = folder.write("position.txt", toPositionFile(problem, c.side, read.label));
         Problem loaded;
         const auto failure = loadFile(path, loaded);
         ASSERT_FALSE(failure) << failure->message;
         EXPECT_EQ(loaded.firstSide, c.side);
-        expectSameBoard(loaded, read.position->cells);
+        expectSameBoard(loaded, problem.board());
         // A position file cannot state rights, and a file read after a FEN line keeps none.
-        placeOn(*read.position, loaded);
+        ASSERT_FALSE(parseFenLine(c.line, loaded).fault);
         ASSERT_FALSE(loadFile(path, loaded));
         EXPECT_EQ(loaded.orthodox, OrthodoxState{});
     }
@@ -226,29 +263,24 @@ TEST(FenLine, PutsCastlingAndEnPassantIntoTheOrthodoxState) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        const FenResult read = parseFenLine(c.line);
-        ASSERT_TRUE(read.position) << read.error;
         Problem problem;
-        placeOn(*read.position, problem);
+        const FenRead read = parseFenLine(c.line, problem);
+        ASSERT_FALSE(read.fault) << englishWords(*read.fault);
         EXPECT_EQ(problem.orthodox.castling, c.castling);
         const int square = problem.orthodox.enPassant;
         EXPECT_EQ(square < 0 ? std::string("-") : squareName(square / BoardSize, square % BoardSize),
                   c.enPassant);
     }
     // toFen writes the state back, an en-passant square only for the side that may take on it.
-    const FenResult read = parseFenLine("r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6 5 9");
-    ASSERT_TRUE(read.position) << read.error;
     Problem problem;
-    placeOn(*read.position, problem);
+    ASSERT_FALSE(parseFenLine("r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6 5 9", problem).fault);
     EXPECT_EQ(toFen(problem, White), "r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6 0 1");
     EXPECT_EQ(toFen(problem, Black), "r3k2r/8/8/3pP3/8/8/8/R3K2R b Kq - 0 1");
 }
 
 TEST(FenLine, WritesFenAndPositionFileText) {
-    const FenResult read = parseFenLine("1r5k/1P6/8/8/8/8/6p1/K6N b");
-    ASSERT_TRUE(read.position) << read.error;
     Problem problem;
-    placeOn(*read.position, problem);
+    ASSERT_FALSE(parseFenLine("1r5k/1P6/8/8/8/8/6p1/K6N b", problem).fault);
     EXPECT_EQ(toFen(problem, Black), "1r5k/1P6/8/8/8/8/6p1/K6N b - - 0 1");
     EXPECT_EQ(toFen(problem, White), "1r5k/1P6/8/8/8/8/6p1/K6N w - - 0 1");
     EXPECT_EQ(toPositionFile(problem, Black, "two\nlines\x01"),
@@ -266,17 +298,15 @@ TEST(FenLine, WritesFenAndPositionFileText) {
 }
 
 TEST(FenLine, LongCommentStillReadsBack) {
-    const FenResult read = parseFenLine(std::string(RookEnding) + " w");
-    ASSERT_TRUE(read.position) << read.error;
     Problem problem;
-    placeOn(*read.position, problem);
+    ASSERT_FALSE(parseFenLine(std::string(RookEnding) + " w", problem).fault);
     const TempFolder folder;
     const std::string path = folder.write("long.txt", toPositionFile(problem, White, std::string(5000, 'c')));
     Problem loaded;
     std::ostringstream echo;
     ASSERT_FALSE(loaded.loadPosition(path, echo));
     EXPECT_EQ(echo.str().size(), 190u + 1u);
-    expectSameBoard(loaded, read.position->cells);
+    expectSameBoard(loaded, problem.board());
 }
 
 // Position files may hold what chess refuses and the program's own rules play: pawns on rank 1 and
@@ -306,18 +336,27 @@ TEST(FenLine, TakesWhatOnlyTheProgramsRulesPlayUnderThoseRulesOnly) {
         ASSERT_FALSE(failure) << failure->message;
         const std::string fen = toFen(loaded, White);
         EXPECT_EQ(fen, c.fen);
-        EXPECT_EQ(chessPlacementError(loaded, White), c.chessError);
+        const auto chessFault = chessPlacementFault(loaded, White);
+        ASSERT_TRUE(chessFault);
+        EXPECT_EQ(englishWords(*chessFault), c.chessError);
 
-        const FenResult read = parseFenLine(fen, Placement::Program);
-        ASSERT_TRUE(read.position) << read.error;
-        expectSameBoard(loaded, read.position->cells);
-        EXPECT_EQ(parseFenLine(fen).error, c.chessError);
+        Problem lenient;
+        const FenRead read = parseFenLine(fen, lenient, Placement::Program);
+        ASSERT_FALSE(read.fault) << englishWords(*read.fault);
+        expectSameBoard(loaded, lenient.board());
+        Problem strict;
+        const FenRead refused = parseFenLine(fen, strict);
+        ASSERT_TRUE(refused.fault);
+        EXPECT_EQ(englishWords(*refused.fault), c.chessError);
     }
     // Only those are let through: every other check still holds.
-    EXPECT_EQ(parseFenLine("P3k3/8/3K4/8/8/8/8/1R2p2P w K", Placement::Program).error.rfind("castling: ", 0),
-              0u);
-    EXPECT_EQ(parseFenLine("4k3/pppppppp/3K4/8/8/8/p7/4R3 w", Placement::Program).error,
-              "placement: more than 8 black pawns");
+    const auto lenientFault = [](const char* line) {
+        Problem problem;
+        const auto fault = parseFenLine(line, problem, Placement::Program).fault;
+        return fault ? englishWords(*fault) : "";
+    };
+    EXPECT_EQ(lenientFault("P3k3/8/3K4/8/8/8/8/1R2p2P w K").rfind("castling: ", 0), 0u);
+    EXPECT_EQ(lenientFault("4k3/pppppppp/3K4/8/8/8/p7/4R3 w"), "placement: more than 8 black pawns");
 }
 
 // The published problems carry their FEN in a comment: it must give the board of the file.
@@ -337,10 +376,11 @@ TEST(FenLine, AgreesWithTheCorpusFiles) {
         Problem loaded;
         const auto failure = loadFile(entry.path().string(), loaded);
         ASSERT_FALSE(failure) << failure->message;
-        const FenResult read = parseFenLine(fen);
-        ASSERT_TRUE(read.position) << read.error;
-        EXPECT_EQ(read.position->side, loaded.firstSide);
-        expectSameBoard(loaded, read.position->cells);
+        Problem problem;
+        const FenRead read = parseFenLine(fen, problem);
+        ASSERT_FALSE(read.fault) << englishWords(*read.fault);
+        EXPECT_EQ(problem.firstSide, loaded.firstSide);
+        expectSameBoard(loaded, problem.board());
         EXPECT_EQ(toFen(loaded, loaded.firstSide).substr(0, fen.find(' ')), fen.substr(0, fen.find(' ')));
         ++compared;
     }

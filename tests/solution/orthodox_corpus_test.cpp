@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/solve/fault_words.h"
 #include "fen/fen.h"
 #include "notation/notation.h"
 #include "rules/orthodox.h"
@@ -81,16 +82,15 @@ TEST(OrthodoxSolution, SolvesEveryWhiteToMoveCorpusProblem) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const CorpusLine& line = lines[i];
         SCOPED_TRACE(line.name + " " + line.fen);
-        const FenResult read = parseFenLine(line.fen);
-        ASSERT_TRUE(read.position) << read.error;
-        if (read.position->side != White) continue;
+        Problem problem;
+        const FenRead read = parseFenLine(line.fen, problem);
+        ASSERT_FALSE(read.fault) << englishWords(*read.fault);
+        if (problem.firstSide != White) continue;
 #ifndef NDEBUG
         // Unoptimised, a sample of the plain positions and every one with rights or en passant.
-        const bool plain = read.position->castling == "-" && read.position->enPassant == "-";
+        const bool plain = problem.orthodox == OrthodoxState{};
         if (plain && i % 8 != 0) continue;
 #endif
-        Problem problem;
-        placeOn(*read.position, problem);
         const Solution full = solveProblem<OrthodoxRules>(problem, SolveOptions{0, false, false});
         EXPECT_TRUE(!full.solutions.empty() || !full.shortMates.empty());
         ++solved;

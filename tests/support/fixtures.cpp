@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/solve/fault_words.h"
 #include "fen/fen.h"
 
 namespace {
@@ -74,10 +75,9 @@ std::string boardAsFen(const Problem& problem) {
 }
 
 std::unique_ptr<Problem> fromFenLine(const std::string& line) {
-    const FenResult read = parseFenLine(line);
-    EXPECT_TRUE(read.position) << line << ": " << read.error;
     auto problem = std::make_unique<Problem>();
-    if (read.position) placeOn(*read.position, *problem);
+    const FenRead read = parseFenLine(line, *problem);
+    EXPECT_FALSE(read.fault) << line << ": " << englishWords(*read.fault);
     return problem;
 }
 

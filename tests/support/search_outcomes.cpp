@@ -18,7 +18,8 @@ namespace {
 
 bool disagree(Problem& problem, int side, int depth) {
     const SearchAnswer literal = literalSearchAnswer(problem, side, depth);
-    return searchAnswer(problem, side, depth) != literal || replaySearchAnswer(problem, side, depth) != literal;
+    return searchAnswer(problem, side, depth) != literal ||
+           replaySearchAnswer(problem, side, depth) != literal;
 }
 
 // Takes pieces other than the kings off while the searches still disagree, so that a failure

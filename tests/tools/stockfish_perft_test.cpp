@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/solve/fault_words.h"
 #include "fen/fen.h"
 #include "notation/notation.h"
 #include "rules/orthodox.h"
@@ -82,10 +83,9 @@ TEST(StockfishPerft, AgreesMoveByMoveAlongRandomGames) {
                               "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
                               "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
                               "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"}) {
-        const FenResult read = parseFenLine(start);
-        ASSERT_TRUE(read.position) << read.error;
         Problem problem;
-        placeOn(*read.position, problem);
+        const FenRead read = parseFenLine(start, problem);
+        ASSERT_FALSE(read.fault) << englishWords(*read.fault);
         int side = problem.firstSide;
         for (int ply = 0; ply < 8; ++ply) {
             probes.push_back({toFen(problem, side), ownDivide(problem, side, Depth)});

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/solve/command_line.h"
+#include "app/solve/fault_words.h"
 #include "app/solve/report.h"
 #include "app/solve/run.h"
 #include "batch/inputs.h"
@@ -147,6 +148,22 @@ bool playCoordinateMove(Rules, Problem& problem, int side, const std::string& te
     return move.has_value();
 }
 
+// The page's answer for a prepared line, solved and reported by the rule policy Rules.
+template <class Rules>
+std::string solved(Problem& problem, const PositionRecord& record, const SolveCommand& command) {
+    const Solution solution = solveProblem<Rules>(problem, command.solve);
+    std::vector<WrittenMove> written;
+    const std::string report =
+        textReport<Rules>(problem, record, solution, {command.letters, false}, nullptr, &written);
+    // The text starts at the FEN line: the source line above it names the input, which the page
+    // shows its own way.
+    const std::size_t fenLine = report.find('\n') + 1;
+    return dump({{"ok", true},
+                 {"text", report.substr(fenLine)},
+                 {"json", withoutLineEnd(jsonReport(record, solution))},
+                 {"links", moveLinks(report, written, 1)}});
+}
+
 }  // namespace
 
 std::string solveLine(const std::string& line, const std::string& source, const std::string& options) {
@@ -157,26 +174,15 @@ std::string solveLine(const std::string& line, const std::string& source, const 
     const std::optional<std::string> tooLong = overlongLine(line);
     const WorkItem item = tooLong ? WorkItem{WorkItem::Kind::Error, source, *tooLong}
                                   : WorkItem{WorkItem::Kind::FenLine, source, line};
-    const PreparedInput prepared = prepareInput(item, read.command);
+    PreparedInput prepared = prepareInput(item, read.command);
     if (!prepared.problem) {
         return dump({{"ok", false},
                      {"error", prepared.error},
                      {"json", withoutLineEnd(jsonError(source, prepared.error))}});
     }
-    Problem& problem = *prepared.problem;
-    const RuleSet rules = prepared.record.rules;
-    const Solution solution = withRules(
-        rules, [&](auto played) { return solveProblem<decltype(played)>(problem, read.command.solve); });
-    std::vector<WrittenMove> written;
-    const std::string report =
-        textReport(problem, prepared.record, solution, {read.command.letters, false}, nullptr, &written);
-    // The text starts at the FEN line: the source line above it names the input, which the page
-    // shows its own way.
-    const std::size_t fenLine = report.find('\n') + 1;
-    return dump({{"ok", true},
-                 {"text", report.substr(fenLine)},
-                 {"json", withoutLineEnd(jsonReport(prepared.record, solution))},
-                 {"links", moveLinks(report, written, 1)}});
+    return withRules(prepared.record.rules, [&](auto played) {
+        return solved<decltype(played)>(*prepared.problem, prepared.record, read.command);
+    });
 }
 
 std::string readPositionFile(const std::string& bytes, const std::string& name) {
@@ -228,15 +234,14 @@ std::string parseLine(const std::string& line) {
     if (const auto tooLong = overlongLine(line)) return failed(*tooLong);
     // Read as the program's own rules read it, which refuse the least: a board that only chess
     // refuses still goes on the board, and solving it gives the chosen rules' word on it.
-    const FenResult fen = parseFenLine(line, Placement::Program);
-    if (!fen.position) return failed(fen.error);
     Problem problem;
-    placeOn(*fen.position, problem);
+    const FenRead read = parseFenLine(line, problem, Placement::Program);
+    if (read.fault) return failed(englishWords(*read.fault));
     return dump({{"ok", true},
-                 {"fen", toFen(problem, fen.position->side)},
-                 {"label", fen.position->label},
-                 {"castling", fen.position->castling},
-                 {"enPassant", fen.position->enPassant}});
+                 {"fen", toFen(problem, problem.firstSide)},
+                 {"label", read.label},
+                 {"castling", castlingField(problem.orthodox)},
+                 {"enPassant", enPassantField(problem.orthodox, problem.firstSide)}});
 }
 
 std::string playMoves(const std::string& fen, const std::string& rulesName, const std::string& moves) {
@@ -244,14 +249,13 @@ std::string playMoves(const std::string& fen, const std::string& rulesName, cons
     if (!rules) return failed("rules: expected \"orthodox\" or \"simple\"");
     const Json list = Json::parse(moves, nullptr, false);
     if (list.is_discarded() || !list.is_array()) return failed("moves: expected a JSON list of moves");
-    const FenResult position =
-        parseFenLine(fen, *rules == RuleSet::Simple ? Placement::Program : Placement::Chess);
-    if (!position.position) return failed(position.error);
     Problem problem;
-    placeOn(*position.position, problem);
+    const FenRead read =
+        parseFenLine(fen, problem, *rules == RuleSet::Simple ? Placement::Program : Placement::Chess);
+    if (read.fault) return failed(englishWords(*read.fault));
     // The program's own rules know neither castling nor en passant, so the FENs name neither.
     if (*rules == RuleSet::Simple) problem.orthodox = {};
-    int side = position.position->side;
+    int side = problem.firstSide;
     Json fens = Json::array();
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string number = "move " + std::to_string(i + 1) + ": ";

@@ -1,0 +1,108 @@
+#include "app/solve/fault_words.h"
+
+#include <cstddef>
+#include <string_view>
+
+#include "model/square_name.h"
+
+namespace {
+
+// Text from the line: quoted, bytes outside printable ASCII as \xNN, and a long field cut short,
+// so that a line of garbage gives a message of a readable size.
+std::string shown(std::string_view text) {
+    constexpr std::size_t MaxShown = 24;
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size() && i < MaxShown; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x20 && byte < 0x7f && byte != '"' && byte != '\\') {
+            out += static_cast<char>(byte);
+        } else {
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xf];
+        }
+    }
+    if (text.size() > MaxShown) out += "...";
+    return out + "\"";
+}
+
+std::string colourName(int colour) { return colour == White ? "white" : "black"; }
+
+std::string fieldName(FenField field) {
+    switch (field) {
+        case FenField::Placement: return "placement";
+        case FenField::SideToMove: return "side to move";
+        case FenField::Castling: return "castling";
+        case FenField::EnPassant: return "en passant";
+        case FenField::HalfmoveClock: return "halfmove clock";
+        case FenField::FullmoveNumber: return "fullmove number";
+        case FenField::Operations: return "operations";
+    }
+    return {};
+}
+
+// What the field must be, for a field that is not of its form.
+std::string expected(const FenFault& fault) {
+    switch (fault.field) {
+        case FenField::SideToMove: return "w or b";
+        case FenField::Castling: return "- or letters of KQkq in that order";
+        case FenField::EnPassant: return "- or a square on rank " + std::to_string(fault.rank);
+        case FenField::Operations: return "an opcode";
+        default: return {};
+    }
+}
+
+std::string pieceCountWords(CountFault pieces, int colour) {
+    const std::string side = colourName(colour);
+    switch (pieces) {
+        case CountFault::TooManyPawns: return "more than 8 " + side + " pawns";
+        case CountFault::SecondKing: return "more than one " + side + " king";
+        case CountFault::NoKing: return "no " + side + " king";
+        case CountFault::TooManyPieces:
+            return "too many " + side + " pieces (pawns and surplus pieces more than 8)";
+    }
+    return {};
+}
+
+std::string rightWords(unsigned right) {
+    const CastlingHome home = castlingHome(right);
+    return std::string(1, home.letter) + " needs the " + colourName(home.colour) + " king on " +
+           squareName(home.row, 4) + " and a rook on " + squareName(home.row, home.rookCol);
+}
+
+std::string noPawnWords(int square, int colour) {
+    const int passed = square / BoardSize;
+    const int col = square % BoardSize;
+    return squareName(passed, col) + " needs a " + colourName(colour) + " pawn on " +
+           squareName(passed + pawnStep(colour), col) + ", and " + squareName(passed, col) + " and " +
+           squareName(passed - pawnStep(colour), col) + " empty";
+}
+
+std::string why(const FenFault& fault) {
+    const std::string rank = std::to_string(fault.rank);
+    switch (fault.kind) {
+        case FenFaultKind::Missing: return "missing";
+        case FenFaultKind::Unexpected: return "expected " + expected(fault) + ", got " + shown(fault.text);
+        case FenFaultKind::BadCharacter: return "bad character " + shown(fault.text) + " in rank " + rank;
+        case FenFaultKind::RankLength:
+            return "rank " + rank + " has " + std::to_string(fault.count) + " squares";
+        case FenFaultKind::TooManyRanks: return "more than 8 ranks";
+        case FenFaultKind::TooFewRanks: return std::to_string(fault.count) + " ranks, expected 8";
+        case FenFaultKind::PieceCount: return pieceCountWords(fault.pieces, fault.colour);
+        case FenFaultKind::PawnOnBackRank: return "pawn on rank " + rank;
+        case FenFaultKind::SideNotToMoveInCheck:
+            return colourName(fault.colour) + " is in check with " + colourName(opponent(fault.colour)) +
+                   " to move";
+        case FenFaultKind::TooLarge: return "too large: " + shown(fault.text);
+        case FenFaultKind::UnterminatedString: return "unterminated string in " + shown(fault.text);
+        case FenFaultKind::NotEnded: return shown(fault.text) + " is not ended by ;";
+        case FenFaultKind::RightWithoutPieces: return rightWords(fault.castlingRight);
+        case FenFaultKind::NoPawnPassed: return noPawnWords(fault.square, fault.colour);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string englishWords(const FenFault& fault) { return fieldName(fault.field) + ": " + why(fault); }

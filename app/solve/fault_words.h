@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+#include "fen/fen.h"
+
+// A FEN or EPD line's fault in dvojtazka-solve's words: the field's name, a colon, and why
+// ("side to move: expected w or b, got \"x\""), printable ASCII and of a readable size whatever
+// the line held.
+std::string englishWords(const FenFault& fault);
