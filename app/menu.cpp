@@ -46,7 +46,7 @@ MenuOutcome chooseFile(std::istream& in, std::ostream& out, const ListFiles& lis
         if (!choice || *choice == 0) return {{}, SuccessStatus};
         // The number means the entry the user saw. It is solved only if the folder still has it,
         // since it may have gone while the menu waited.
-        const std::string& chosen = names[static_cast<std::size_t>(*choice) - 1];
+        const std::string& chosen = names[*choice - 1];
         const std::vector<std::string> current = listFiles();
         if (std::find(current.begin(), current.end(), chosen) != current.end()) return {chosen, std::nullopt};
     }

@@ -62,6 +62,20 @@ std::optional<std::string> narrowName(const std::wstring& wide) {
 }
 #endif
 
+#ifdef _WIN32
+constexpr DWORD StandardOutput = STD_OUTPUT_HANDLE;
+constexpr DWORD StandardError = STD_ERROR_HANDLE;
+// Only a console has a console mode; a file, a pipe and NUL do not.
+bool isTerminal(DWORD stream) {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(stream), &mode) != 0;
+}
+#else
+constexpr int StandardOutput = STDOUT_FILENO;
+constexpr int StandardError = STDERR_FILENO;
+bool isTerminal(int stream) { return isatty(stream) == 1; }
+#endif
+
 std::optional<std::string> entryName(const std::filesystem::directory_entry& entry) {
 #ifdef _WIN32
     return narrowName(entry.path().filename().native());
@@ -77,15 +91,7 @@ bool matchesPositionPattern(const std::string& name) {
     return std::equal(name.end() - ExtensionLength, name.end(), Extension, sameLetter);
 }
 
-bool standardOutputIsTerminal() {
-#ifdef _WIN32
-    // Only a console has a console mode; a file, a pipe and NUL do not.
-    DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
-#else
-    return isatty(STDOUT_FILENO) == 1;
-#endif
-}
+bool standardOutputIsTerminal() { return isTerminal(StandardOutput); }
 
 std::vector<std::string> listPositionFiles() {
     std::vector<std::string> names;
@@ -109,14 +115,7 @@ bool terminalReadsC1Controls() {
 #endif
 }
 
-bool standardErrorIsTerminal() {
-#ifdef _WIN32
-    DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
-#else
-    return isatty(STDERR_FILENO) == 1;
-#endif
-}
+bool standardErrorIsTerminal() { return isTerminal(StandardError); }
 
 std::error_code writeNewFile(const std::string& path, std::string_view content) {
 #ifdef _WIN32

@@ -3,8 +3,9 @@
 //
 // Times the full solution of a two-mover (keys, threats, variations, tries with one refutation)
 // over every "*.txt" position file of FOLDER and over the crowded positions of bench/positions,
-// built with the fast rules and the straightforward way, with the literal rules. Each run checks
-// its solutions against the other's, so a fast tree that says something else fails here.
+// built with the fast rules and the straightforward way, with the literal rules, and the fast tree
+// again over the folder's White-to-move and Black-to-move files apart. Each run checks its
+// solutions against the other's, so a fast tree that says something else fails here.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -182,6 +184,16 @@ int main(int argc, char** argv) {
             if (!sample.empty())
                 registerPair("sample(" + std::to_string(sample.size()) + ")", sample, sample);
         }
+    }
+    // The two questions cost differently (Black to move asks for White's keys after every Black
+    // move), so each side's share of the folder is timed apart as well.
+    for (const int side : {White, Black}) {
+        PositionSet ofSide;
+        std::copy_if(folderSet.begin(), folderSet.end(), std::back_inserter(ofSide),
+                     [side](const Position* p) { return p->problem->firstSide == side; });
+        if (ofSide.empty() || ofSide.size() == folderSet.size()) continue;
+        const std::string sideName = side == White ? "white_to_move(" : "black_to_move(";
+        registerPair(sideName + std::to_string(ofSide.size()) + ")", ofSide, {});
     }
     for (const auto& position : heavyPositions) {
         position->inSample = literalEvery != 0;

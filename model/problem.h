@@ -1,9 +1,13 @@
 #pragma once
 
+// The position and its parts, below every other folder: Problem, the one board, whose cells and
+// square sets change only together; Move and its kind; the piece, colour, square and direction
+// codes; the orthodox state. Square sets and square names have headers of their own. What is
+// computed from a position lives with what it serves: the file reader and the piece-count check
+// in input/, the rules in rules/, the mate search in search/.
 #include <array>
 #include <bit>
 #include <cassert>
-#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -45,9 +49,10 @@ constexpr int pawnStartRow(int colour) { return colour == White ? 6 : 1; }
 constexpr int promotionRow(int colour) { return colour == White ? 0 : 7; }
 
 // What a move does beyond taking its piece from one square to another, as the generator that made
-// it says: castling also moves the rook, an en-passant capture takes the pawn beside the target.
-// The program's own rules make neither. A promotion is told by `placed` differing from `moved`.
-enum class MoveKind { Normal, Castle, EnPassant };
+// it says: a promotion leaves another piece (`placed`) than the pawn that moved, castling also
+// moves the rook, an en-passant capture takes the pawn beside the target. The program's own rules
+// make neither castling nor en passant.
+enum class MoveKind { Normal, Promotion, Castle, EnPassant };
 
 struct Move {
     int fromRow;
@@ -115,64 +120,49 @@ public:
     // Refreshes move.captured and move.moved from the board, then plays the move.
     void makeMove(Move& move) {
         assert(onBoard(move.fromRow, move.fromCol) && onBoard(move.toRow, move.toCol));
-        int& from = board_[static_cast<std::size_t>(cellIndex(move.fromRow, move.fromCol))];
-        int& to = board_[static_cast<std::size_t>(cellIndex(move.toRow, move.toCol))];
+        int& from = board_[cellIndex(move.fromRow, move.fromCol)];
+        int& to = board_[cellIndex(move.toRow, move.toCol)];
         move.captured = to;
         move.moved = from;
         to = move.placed;
         from = Empty;
         makeMoveInSets(move);
     }
-    // Must get the move made last. Restoring two squares is enough: no move touches a third.
+    // Must get the move made last. Restoring two squares is enough: a move that touches a third
+    // (castling, en passant) has it restored first by the orthodox rules' undo.
     void unmakeMove(const Move& move) {
-        board_[static_cast<std::size_t>(cellIndex(move.fromRow, move.fromCol))] = move.moved;
-        board_[static_cast<std::size_t>(cellIndex(move.toRow, move.toCol))] = move.captured;
+        board_[cellIndex(move.fromRow, move.fromCol)] = move.moved;
+        board_[cellIndex(move.toRow, move.toCol)] = move.captured;
         unmakeMoveInSets(move);
     }
 
     // makeMove and unmakeMove for the square sets alone, the cells left as they are: for a test
     // that reads nothing but the sets between the two, as the mate-in-one test does for each
     // checking move. `move` must hold the board's codes.
-    void makeMoveInSets(const Move& move) {
-        const SquareSet fromBit = squareBit(cellIndex(move.fromRow, move.fromCol));
-        const SquareSet toBit = squareBit(cellIndex(move.toRow, move.toCol));
-        const auto colour = static_cast<std::size_t>(pieceColour(move.moved));
-        pieces_[static_cast<std::size_t>(move.moved)] ^= fromBit;
-        if (move.captured != Empty) {
-            pieces_[static_cast<std::size_t>(move.captured)] ^= toBit;
-            colours_[colour ^ 1] ^= toBit;
-        }
-        pieces_[static_cast<std::size_t>(move.placed)] |= toBit;
-        colours_[colour] ^= fromBit | toBit;
-    }
-    void unmakeMoveInSets(const Move& move) {
-        const SquareSet fromBit = squareBit(cellIndex(move.fromRow, move.fromCol));
-        const SquareSet toBit = squareBit(cellIndex(move.toRow, move.toCol));
-        const auto colour = static_cast<std::size_t>(pieceColour(move.moved));
-        pieces_[static_cast<std::size_t>(move.placed)] ^= toBit;
-        if (move.captured != Empty) {
-            pieces_[static_cast<std::size_t>(move.captured)] |= toBit;
-            colours_[colour ^ 1] |= toBit;
-        }
-        pieces_[static_cast<std::size_t>(move.moved)] |= fromBit;
-        colours_[colour] ^= fromBit | toBit;
-    }
+    void makeMoveInSets(const Move& move) { flipMoveInSets(move); }
+    void unmakeMoveInSets(const Move& move) { flipMoveInSets(move); }
 
     // Puts `code` onto the empty square `index`, and takes the piece off an occupied one: what a
     // move does beyond its two squares (the castling rook, the pawn taken en passant) and how a
     // board is set up.
     void put(int index, int code) {
         assert(index >= 0 && index < CellCount && code != Empty && at(index) == Empty);
-        board_[static_cast<std::size_t>(index)] = code;
-        pieces_[static_cast<std::size_t>(code)] |= squareBit(index);
-        colours_[static_cast<std::size_t>(pieceColour(code))] |= squareBit(index);
+        board_[index] = code;
+        pieces_[code] |= squareBit(index);
+        colours_[pieceColour(code)] |= squareBit(index);
     }
     void remove(int index) {
         const int code = at(index);
         assert(code != Empty);
-        board_[static_cast<std::size_t>(index)] = Empty;
-        pieces_[static_cast<std::size_t>(code)] &= ~squareBit(index);
-        colours_[static_cast<std::size_t>(pieceColour(code))] &= ~squareBit(index);
+        board_[index] = Empty;
+        pieces_[code] &= ~squareBit(index);
+        colours_[pieceColour(code)] &= ~squareBit(index);
+    }
+    // Takes the piece on `from` to the empty square `to`, as the castling rook goes and comes back.
+    void movePiece(int from, int to) {
+        const int code = at(from);
+        remove(from);
+        put(to, code);
     }
     // Whatever stands on the square is replaced by `code`, which may be Empty.
     void setCell(int row, int col, int code) {
@@ -183,7 +173,7 @@ public:
     // Every cell at once, row 0 first.
     void setBoard(const std::array<int, CellCount>& cells) {
         for (int index = 0; index < CellCount; ++index) {
-            setCell(index / BoardSize, index % BoardSize, cells[static_cast<std::size_t>(index)]);
+            setCell(index / BoardSize, index % BoardSize, cells[index]);
         }
     }
 
@@ -197,17 +187,17 @@ public:
 
     int cell(int row, int col) const {
         assert(onBoard(row, col));
-        return board_[static_cast<std::size_t>(cellIndex(row, col))];
+        return board_[cellIndex(row, col)];
     }
     int at(int index) const {
         assert(index >= 0 && index < CellCount);
-        return board_[static_cast<std::size_t>(index)];
+        return board_[index];
     }
     const std::array<int, CellCount>& board() const { return board_; }
 
-    SquareSet piecesOf(int code) const { return pieces_[static_cast<std::size_t>(code)]; }
+    SquareSet piecesOf(int code) const { return pieces_[code]; }
     SquareSet piecesOf(int type, int colour) const { return piecesOf(pieceCode(type, colour)); }
-    SquareSet colourSet(int colour) const { return colours_[static_cast<std::size_t>(colour)]; }
+    SquareSet colourSet(int colour) const { return colours_[colour]; }
     SquareSet occupied() const { return colours_[White] | colours_[Black]; }
     // The square of the king of `side`, the lowest when it has several, -1 when it has none.
     int kingSquare(int side) const {
@@ -220,6 +210,21 @@ public:
     OrthodoxState orthodox;
 
 private:
+    // Each bit the move changes is flipped, not set or cleared: the move's codes say what stood on
+    // its two squares before and after it, so the same flips make the move and take it back.
+    void flipMoveInSets(const Move& move) {
+        const SquareSet fromBit = squareBit(cellIndex(move.fromRow, move.fromCol));
+        const SquareSet toBit = squareBit(cellIndex(move.toRow, move.toCol));
+        const int colour = pieceColour(move.moved);
+        pieces_[move.moved] ^= fromBit;
+        if (move.captured != Empty) {
+            pieces_[move.captured] ^= toBit;
+            colours_[opponent(colour)] ^= toBit;
+        }
+        pieces_[move.placed] ^= toBit;
+        colours_[colour] ^= fromBit | toBit;
+    }
+
     std::array<int, CellCount> board_;
     std::array<SquareSet, pieceCode(King, Black) + 1> pieces_{};  // by piece code
     std::array<SquareSet, 2> colours_{};

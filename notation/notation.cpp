@@ -17,8 +17,6 @@ std::string_view checkMark(Problem& problem, const Move& played) {
     return mark;
 }
 
-bool isPromotion(const Move& move) { return pieceType(move.placed) != pieceType(move.moved); }
-
 // The from square's file, rank or both, as far as needed to tell this move from the other legal
 // moves of the same kind of piece to the same square.
 template <class Rules>
@@ -72,7 +70,7 @@ std::optional<PieceLetters> parsePieceLetters(std::string_view text) {
 
 std::string coordinateMove(const Move& move) {
     std::string text = squareName(move.fromRow, move.fromCol) + squareName(move.toRow, move.toCol);
-    if (isPromotion(move)) text += "prnbqk"[pieceType(move.placed)];
+    if (move.kind == MoveKind::Promotion) text += "prnbqk"[pieceType(move.placed)];
     return text;
 }
 
@@ -105,7 +103,7 @@ std::string algebraic(Problem& problem, const Move& move, const PieceLetters& le
     } else if (pieceType(moved) == Pawn) {
         if (capture) text += std::string(1, fileLetter(move.fromCol)) + 'x';
         text += target;
-        if (pieceType(move.placed) != Pawn) text += std::string("=") + letters.of(pieceType(move.placed));
+        if (kind == MoveKind::Promotion) text += std::string("=") + letters.of(pieceType(move.placed));
         if (kind == MoveKind::EnPassant) text += " e.p.";
     } else {
         text += letters.of(pieceType(moved));

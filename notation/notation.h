@@ -9,6 +9,10 @@
 #include "model/square_name.h"
 #include "rules/rule_sets.h"
 
+// Moves as text, above the rules and below the solution: coordinates for JSON and the web page,
+// short algebraic for people. Legality, check marks and disambiguation ask the rule policy passed
+// in, so the same code serves every rule set.
+
 // The letters that name king, queen, rook, bishop and knight in short algebraic notation.
 struct PieceLetters {
     std::array<char, 5> letters{'K', 'Q', 'R', 'B', 'N'};  // king, queen, rook, bishop, knight

@@ -21,13 +21,12 @@ struct ReachTables {
 constexpr ReachTables makeReachTables() {
     ReachTables tables;
     for (int from = 0; from < CellCount; ++from) {
-        const auto f = static_cast<std::size_t>(from);
         for (std::size_t k = 0; k < 8; ++k) {
             for (int r = from / BoardSize + directions[k].row, c = from % BoardSize + directions[k].col;
                  onBoard(r, c); r += directions[k].row, c += directions[k].col) {
-                tables.rays[f][k] |= squareBit(cellIndex(r, c));
+                tables.rays[from][k] |= squareBit(cellIndex(r, c));
             }
-            tables.lines[f] |= tables.rays[f][k];
+            tables.lines[from] |= tables.rays[from][k];
         }
     }
     return tables;
@@ -61,27 +60,25 @@ struct StepMasks {
 constexpr StepMasks makeStepMasks() {
     StepMasks masks;
     for (int from = 0; from < CellCount; ++from) {
-        const auto f = static_cast<std::size_t>(from);
         const int row = from / BoardSize;
         const int col = from % BoardSize;
         for (std::size_t k = 0; k < directions.size(); ++k) {
             const int r = row + directions[k].row;
             const int c = col + directions[k].col;
-            if (onBoard(r, c)) (k < 8 ? masks.king : masks.knight)[f] |= squareBit(cellIndex(r, c));
+            if (onBoard(r, c)) (k < 8 ? masks.king : masks.knight)[from] |= squareBit(cellIndex(r, c));
         }
         for (const int colour : {White, Black}) {
             const int r = row + pawnStep(colour);
             for (const int c : {col - 1, col + 1}) {
-                if (onBoard(r, c))
-                    masks.pawn[static_cast<std::size_t>(colour)][f] |= squareBit(cellIndex(r, c));
+                if (onBoard(r, c)) masks.pawn[colour][from] |= squareBit(cellIndex(r, c));
             }
         }
         for (std::size_t k = 0; k < 8; ++k) {
-            (k < 4 ? masks.orthogonal : masks.diagonal)[f] |= reachTables.rays[f][k];
+            (k < 4 ? masks.orthogonal : masks.diagonal)[from] |= reachTables.rays[from][k];
             SquareSet passed = 0;
             for (int r = row + directions[k].row, c = col + directions[k].col; onBoard(r, c);
                  r += directions[k].row, c += directions[k].col) {
-                masks.between[f][static_cast<std::size_t>(cellIndex(r, c))] = passed;
+                masks.between[from][cellIndex(r, c)] = passed;
                 passed |= squareBit(cellIndex(r, c));
             }
         }
@@ -99,11 +96,11 @@ constexpr bool runsUp(std::size_t k) { return indexStep(directions[k]) > 0; }
 // first occupied one.
 inline SquareSet rayAttacks(int index, std::size_t k, SquareSet occupied) {
     const auto& rays = reachTables.rays;
-    const SquareSet ray = rays[static_cast<std::size_t>(index)][k];
+    const SquareSet ray = rays[index][k];
     const SquareSet blockers = ray & occupied;
     if (blockers == 0) return ray;
     const int first = runsUp(k) ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
-    return ray & ~rays[static_cast<std::size_t>(first)][k];
+    return ray & ~rays[first][k];
 }
 
 inline SquareSet orthogonalAttacks(int index, SquareSet occupied) {
@@ -121,7 +118,7 @@ inline SquareSet diagonalAttacks(int index, SquareSet occupied) {
 inline SquareSet slidersReaching(int index, SquareSet rooks, SquareSet bishops, SquareSet queens,
                                  SquareSet occupied) {
     const SquareSet sliders[2] = {rooks | queens, bishops | queens};
-    const auto& rays = reachTables.rays[static_cast<std::size_t>(index)];
+    const auto& rays = reachTables.rays[index];
     SquareSet reaching = 0;
     for (std::size_t k = 0; k < 8; ++k) {
         const SquareSet movers = rays[k] & sliders[k / 4];
@@ -135,10 +132,9 @@ inline SquareSet slidersReaching(int index, SquareSet rooks, SquareSet bishops, 
 // for that target. Pawns count only through their captures, and a pawn on its own promotion row,
 // which has no moves, attacks nothing. A piece on `index` itself is never among them.
 inline SquareSet attackersOf(const Problem& problem, int index, int by, SquareSet occupied) {
-    const auto at = static_cast<std::size_t>(index);
-    return (stepMasks.pawn[static_cast<std::size_t>(opponent(by))][at] & problem.piecesOf(Pawn, by)) |
-           (stepMasks.knight[at] & problem.piecesOf(Knight, by)) |
-           (stepMasks.king[at] & problem.piecesOf(King, by)) |
+    return (stepMasks.pawn[opponent(by)][index] & problem.piecesOf(Pawn, by)) |
+           (stepMasks.knight[index] & problem.piecesOf(Knight, by)) |
+           (stepMasks.king[index] & problem.piecesOf(King, by)) |
            slidersReaching(index, problem.piecesOf(Rook, by), problem.piecesOf(Bishop, by),
                            problem.piecesOf(Queen, by), occupied);
 }
@@ -146,15 +142,14 @@ inline SquareSet attackersOf(const Problem& problem, int index, int by, SquareSe
 // attackersOf(...) != 0, with a line walked only where an enemy slider of its kind stands on it:
 // the one attack test of every rule set.
 inline bool isAttackedBy(const Problem& problem, int index, int by, SquareSet occupied) {
-    const auto at = static_cast<std::size_t>(index);
-    if ((stepMasks.pawn[static_cast<std::size_t>(opponent(by))][at] & problem.piecesOf(Pawn, by)) != 0 ||
-        (stepMasks.knight[at] & problem.piecesOf(Knight, by)) != 0 ||
-        (stepMasks.king[at] & problem.piecesOf(King, by)) != 0) {
+    if ((stepMasks.pawn[opponent(by)][index] & problem.piecesOf(Pawn, by)) != 0 ||
+        (stepMasks.knight[index] & problem.piecesOf(Knight, by)) != 0 ||
+        (stepMasks.king[index] & problem.piecesOf(King, by)) != 0) {
         return true;
     }
     const SquareSet queens = problem.piecesOf(Queen, by);
     const SquareSet sliders[2] = {problem.piecesOf(Rook, by) | queens, problem.piecesOf(Bishop, by) | queens};
-    const auto& rays = reachTables.rays[at];
+    const auto& rays = reachTables.rays[index];
     for (std::size_t k = 0; k < 8; ++k) {
         const SquareSet movers = rays[k] & sliders[k / 4];
         if (movers != 0 && (rayAttacks(index, k, occupied) & movers) != 0) return true;

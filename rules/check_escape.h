@@ -6,7 +6,6 @@
 // lies on none of its lines to the king). At most one king per colour.
 #include <bit>
 #include <cassert>
-#include <cstddef>
 
 #include "model/problem.h"
 #include "rules/attack.h"
@@ -16,13 +15,12 @@
 // knights that reach it, and pawns that capture onto it when it holds a piece or step onto it when
 // it is empty.
 inline SquareSet reachersOf(const Problem& problem, int side, int to, SquareSet occupied) {
-    const auto at = static_cast<std::size_t>(to);
-    SquareSet reachers = (stepMasks.knight[at] & problem.piecesOf(Knight, side)) |
+    SquareSet reachers = (stepMasks.knight[to] & problem.piecesOf(Knight, side)) |
                          slidersReaching(to, problem.piecesOf(Rook, side), problem.piecesOf(Bishop, side),
                                          problem.piecesOf(Queen, side), occupied);
     const SquareSet pawns = problem.piecesOf(Pawn, side);
     if ((occupied & squareBit(to)) != 0) {
-        return reachers | (stepMasks.pawn[static_cast<std::size_t>(opponent(side))][at] & pawns);
+        return reachers | (stepMasks.pawn[opponent(side)][to] & pawns);
     }
     const int fromRow = to / BoardSize - pawnStep(side);
     if (fromRow < 0 || fromRow >= BoardSize) return reachers;
@@ -45,16 +43,13 @@ bool canEscapeCheckOf(const Problem& problem, int king, SquareSet checkers) {
         const int checker = std::countr_zero(checkers);
         const SquareSet movers = problem.colourSet(Side) & ~problem.piecesOf(King, Side) &
                                  ~pinnedPieces(problem, Side, king, occupied);
-        SquareSet stops =
-            squareBit(checker) |
-            stepMasks.between[static_cast<std::size_t>(king)][static_cast<std::size_t>(checker)];
+        SquareSet stops = squareBit(checker) | stepMasks.between[king][checker];
         for (; movers != 0 && stops != 0; stops &= stops - 1) {
             if ((reachersOf(problem, Side, std::countr_zero(stops), occupied) & movers) != 0) return true;
         }
     }
     const SquareSet withoutKing = occupied & ~squareBit(king);
-    for (SquareSet steps = stepMasks.king[static_cast<std::size_t>(king)] & ~problem.colourSet(Side);
-         steps != 0; steps &= steps - 1) {
+    for (SquareSet steps = stepMasks.king[king] & ~problem.colourSet(Side); steps != 0; steps &= steps - 1) {
         if (!isAttackedBy(problem, std::countr_zero(steps), by, withoutKing)) return true;
     }
     return false;

@@ -24,12 +24,11 @@ inline CheckSquares checkSquares(const Problem& problem, int side) {
     CheckSquares checks;
     const int kingIndex = problem.kingSquare(side);
     if (kingIndex < 0) return checks;
-    const auto at = static_cast<std::size_t>(kingIndex);
     const SquareSet orthogonal = orthogonalAttacks(kingIndex, problem.occupied());
     const SquareSet diagonal = diagonalAttacks(kingIndex, problem.occupied());
-    checks.byType[Pawn] = stepMasks.pawn[static_cast<std::size_t>(side)][at];
+    checks.byType[Pawn] = stepMasks.pawn[side][kingIndex];
     checks.byType[Rook] = orthogonal;
-    checks.byType[Knight] = stepMasks.knight[at];
+    checks.byType[Knight] = stepMasks.knight[kingIndex];
     checks.byType[Bishop] = diagonal;
     checks.byType[Queen] = orthogonal | diagonal;
     return checks;
@@ -46,13 +45,12 @@ struct CheckingPieces {
 inline CheckingPieces checkingPieces(const Problem& problem, int side) {
     const int kingIndex = problem.kingSquare(side);
     assert(kingIndex >= 0);
-    const auto king = static_cast<std::size_t>(kingIndex);
     const SquareSet checkers = attackersOf(problem, kingIndex, opponent(side), problem.occupied());
     CheckingPieces checking;
     checking.count = std::popcount(checkers);
     for (SquareSet rest = checkers; rest != 0; rest &= rest - 1) {
         const int checker = std::countr_zero(rest);
-        checking.stops |= squareBit(checker) | stepMasks.between[king][static_cast<std::size_t>(checker)];
+        checking.stops |= squareBit(checker) | stepMasks.between[kingIndex][checker];
     }
     return checking;
 }
@@ -61,14 +59,12 @@ inline CheckingPieces checkingPieces(const Problem& problem, int side) {
 // queen on the king's line: moving one off that line would expose the king.
 inline SquareSet pinnedPieces(const Problem& problem, int side, int king, SquareSet occupied) {
     const int by = opponent(side);
-    const auto at = static_cast<std::size_t>(king);
     const SquareSet queens = problem.piecesOf(Queen, by);
-    const SquareSet pinners = (stepMasks.orthogonal[at] & (problem.piecesOf(Rook, by) | queens)) |
-                              (stepMasks.diagonal[at] & (problem.piecesOf(Bishop, by) | queens));
+    const SquareSet pinners = (stepMasks.orthogonal[king] & (problem.piecesOf(Rook, by) | queens)) |
+                              (stepMasks.diagonal[king] & (problem.piecesOf(Bishop, by) | queens));
     SquareSet pinned = 0;
     for (SquareSet rest = pinners; rest != 0; rest &= rest - 1) {
-        const SquareSet between =
-            stepMasks.between[at][static_cast<std::size_t>(std::countr_zero(rest))] & occupied;
+        const SquareSet between = stepMasks.between[king][std::countr_zero(rest)] & occupied;
         if (isSingle(between) && (between & problem.colourSet(side)) != 0) pinned |= between;
     }
     return pinned;
@@ -77,9 +73,8 @@ inline SquareSet pinnedPieces(const Problem& problem, int side, int king, Square
 // Whether a piece of `side` pinned to its king on `king` keeps to the pin's line by moving from
 // `from` to `to`: towards the king or beyond itself, up to the pinner.
 inline bool staysOnPinLine(int king, int from, int to) {
-    const auto k = static_cast<std::size_t>(king);
-    return (stepMasks.between[k][static_cast<std::size_t>(to)] & squareBit(from)) != 0 ||
-           (stepMasks.between[k][static_cast<std::size_t>(from)] & squareBit(to)) != 0;
+    return (stepMasks.between[king][to] & squareBit(from)) != 0 ||
+           (stepMasks.between[king][from] & squareBit(to)) != 0;
 }
 
 // A line out from a king and the slider on it that a move off the line uncovers.
@@ -91,7 +86,7 @@ struct Discovery {
 // The line from `king` through `from`, where the first piece from the king stands, when the next
 // piece beyond it is a slider of `side` along that line; otherwise none.
 inline Discovery uncoveredLine(const Problem& problem, int king, int from, int side) {
-    const auto& rays = reachTables.rays[static_cast<std::size_t>(king)];
+    const auto& rays = reachTables.rays[king];
     const SquareSet occupied = problem.occupied();
     for (std::size_t k = 0; k < 8; ++k) {
         if ((rays[k] & squareBit(from)) == 0) continue;

@@ -4,7 +4,6 @@
 // not attacked. A king can be taken, but only by the first move of a position whose side not to
 // move is in check; a side without a king is never in check, as with the literal tests, so all its
 // moves are legal and it cannot be mated. At most one king per colour.
-#include <cstddef>
 
 #include "model/problem.h"
 #include "rules/attack.h"
@@ -17,8 +16,7 @@ inline bool isLegal(const Problem& problem, const Move& move, int side, bool was
     const int king = problem.kingSquare(side);
     if (king < 0) return true;
     const bool mayExpose = wasInCheck || pieceType(move.moved) == King ||
-                           (reachTables.lines[static_cast<std::size_t>(king)] &
-                            squareBit(cellIndex(move.fromRow, move.fromCol))) != 0;
+                           (reachTables.lines[king] & squareBit(cellIndex(move.fromRow, move.fromCol))) != 0;
     return !mayExpose || !isAttackedBy(problem, king, opponent(side));
 }
 

@@ -4,7 +4,6 @@
 // landing where its kind (a promoted pawn's new kind included) attacks the enemy king, or by
 // leaving a line from that king on which a slider of its own colour stands behind it; every other
 // move is never played. At most one king per colour.
-#include <cstddef>
 #include <vector>
 
 #include "model/problem.h"
@@ -22,7 +21,7 @@ bool checkingMoves(const Problem& problem, int from, int code, SquareSet targets
     const int type = pieceType(code);
     const SquareSet occupied = problem.occupied();
     SquareSet reach = 0;
-    if (type == Knight) reach = stepMasks.knight[static_cast<std::size_t>(from)];
+    if (type == Knight) reach = stepMasks.knight[from];
     if (type == Rook || type == Queen) reach |= orthogonalAttacks(from, occupied);
     if (type == Bishop || type == Queen) reach |= diagonalAttacks(from, occupied);
     const int row = from / BoardSize;
@@ -54,7 +53,7 @@ bool forEachPossibleCheck(Problem& problem, int side, const Test& test) {
     // The moved piece itself, when it lands where its kind attacks the king.
     const auto directChecker = [&](const Move& move) {
         const SquareSet to = squareBit(cellIndex(move.toRow, move.toCol));
-        return checks.byType[static_cast<std::size_t>(pieceType(move.placed))] & to;
+        return checks.byType[pieceType(move.placed)] & to;
     };
     const auto ifChecking = [&](const Move& move) {
         const SquareSet checker = directChecker(move);
@@ -89,7 +88,7 @@ bool forEachPossibleCheck(Problem& problem, int side, const Test& test) {
             found = forEachPieceMove(problem, from, ifChecking);
         } else if (type != King) {
             found = mate_in_one_detail::checkingMoves(
-                problem, from, code, checks.byType[static_cast<std::size_t>(type)],
+                problem, from, code, checks.byType[type],
                 [&](const Move& move) { return test(move, squareBit(cellIndex(move.toRow, move.toCol))); });
         }
         // Any other king move uncovers nothing, and a king attacks the other king only from a

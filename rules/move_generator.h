@@ -25,8 +25,9 @@ inline constexpr std::array<PieceDirections, King + 1> pieceDirections = {{
 
 // Every generator below calls visit(const Move&) once per move and stops as soon as a call
 // returns true; it then returns true, and false when every move was visited. The move's
-// `captured` and `moved` hold the board's codes. A visitor may play the move, but must leave the
-// board as it found it before returning: the generator reads the board again afterwards.
+// `captured` and `moved` hold the board's codes, and its kind is Promotion or Normal. A visitor
+// may play the move, but must leave the board as it found it before returning: the generator
+// reads the board again afterwards.
 
 namespace move_generation {
 
@@ -37,6 +38,7 @@ bool visitPawnMove(const Move& move, Visit& visit) {
         for (int type = Rook; type <= Queen; ++type) {
             Move promotion = move;
             promotion.placed = pieceCode(type, colour);
+            promotion.kind = MoveKind::Promotion;
             if (visit(promotion)) return true;
         }
         return false;
@@ -75,9 +77,9 @@ bool pawnMoves(const Problem& problem, int row, int col, int code, Visit& visit)
 template <class Visit>
 bool nonPawnMoves(const Problem& problem, int row, int col, int code, Visit& visit) {
     const int colour = pieceColour(code);
-    const PieceDirections& walk = pieceDirections[static_cast<std::size_t>(pieceType(code))];
+    const PieceDirections& walk = pieceDirections[pieceType(code)];
     for (int k = walk.from; k <= walk.to; ++k) {
-        const Direction& direction = directions[static_cast<std::size_t>(k)];
+        const Direction& direction = directions[k];
         int toRow = row;
         int toCol = col;
         for (;;) {

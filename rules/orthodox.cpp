@@ -11,17 +11,16 @@ OrthodoxState play(Problem& problem, Move& move) {
     switch (move.kind) {
         case MoveKind::Castle: {
             const CastlingRook rook = castlingRook(move);
-            const int rookCode = problem.cell(move.toRow, rook.fromCol);
-            problem.remove(cellIndex(move.toRow, rook.fromCol));
-            problem.put(cellIndex(move.toRow, rook.toCol), rookCode);
+            problem.movePiece(cellIndex(move.toRow, rook.fromCol), cellIndex(move.toRow, rook.toCol));
             break;
         }
         case MoveKind::EnPassant: problem.remove(cellIndex(move.fromRow, move.toCol)); break;
-        case MoveKind::Normal: break;
+        case MoveKind::Normal:
+        case MoveKind::Promotion: break;
     }
     OrthodoxState& state = problem.orthodox;
-    state.castling &= rightsKept[static_cast<std::size_t>(cellIndex(move.fromRow, move.fromCol))] &
-                      rightsKept[static_cast<std::size_t>(cellIndex(move.toRow, move.toCol))];
+    state.castling &=
+        rightsKept[cellIndex(move.fromRow, move.fromCol)] & rightsKept[cellIndex(move.toRow, move.toCol)];
     const bool doubleStep = isDoubleStep(move);
     state.enPassant = doubleStep ? cellIndex((move.fromRow + move.toRow) / 2, move.fromCol) : -1;
     return before;
@@ -31,16 +30,15 @@ void undo(Problem& problem, const Move& move, const OrthodoxState& before) {
     switch (move.kind) {
         case MoveKind::Castle: {
             const CastlingRook rook = castlingRook(move);
-            const int rookCode = problem.cell(move.toRow, rook.toCol);
-            problem.remove(cellIndex(move.toRow, rook.toCol));
-            problem.put(cellIndex(move.toRow, rook.fromCol), rookCode);
+            problem.movePiece(cellIndex(move.toRow, rook.toCol), cellIndex(move.toRow, rook.fromCol));
             break;
         }
         case MoveKind::EnPassant:
             problem.put(cellIndex(move.fromRow, move.toCol),
                         pieceCode(Pawn, opponent(pieceColour(move.moved))));
             break;
-        case MoveKind::Normal: break;
+        case MoveKind::Normal:
+        case MoveKind::Promotion: break;
     }
     problem.unmakeMove(move);
     problem.orthodox = before;

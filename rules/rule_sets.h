@@ -1,5 +1,18 @@
 #pragma once
 
+// The rules, one file for what each computes, all on the one board of model/problem.h:
+//   move_generator.h  the pseudo-legal moves, in the order every consumer sees them
+//   move_list.h       the heap list generateMoves fills, served last pushed first
+//   attack.h          the one attack test, and the tables of lines, steps and jumps it reads
+//   check_info.h      check squares, checking pieces, pins, the lines a move uncovers
+//   legality.h        which pseudo-legal moves are legal
+//   check_escape.h    whether a side in check has a legal move
+//   mate_in_one.h     whether a side mates in one, and its mating moves
+//   position_status.h playable, stalemate or checkmate
+//   orthodox.h        castling and en passant beside the program's own moves
+//   literal_rules.h   every test by its definition: the oracle of all of the above
+//   rule_set.h        the name of a rule set, as a command line or a request chooses it
+//
 // The rule sets side by side, each a policy type with one static interface, so that everything
 // above the rules (notation, the solution tree, the reports) is written once over it and the rule
 // set is chosen once, at the edge:
@@ -10,12 +23,16 @@
 // of them), whether a side is in check, whether it has a legal move, whether it mates in one and
 // its mating moves, and playing and taking back a move with what undo needs (Undo). At most one
 // king per colour, as in every checked position.
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "model/problem.h"
+#include "rules/attack.h"
 #include "rules/legality.h"
 #include "rules/literal_rules.h"
 #include "rules/mate_in_one.h"
+#include "rules/move_generator.h"
 #include "rules/orthodox.h"
 #include "rules/position_status.h"
 #include "rules/rule_set.h"
@@ -115,4 +132,51 @@ template <class Body>
 decltype(auto) withRules(RuleSet rules, Body&& body) {
     if (rules == RuleSet::Orthodox) return body(OrthodoxRules{});
     return body(SimpleRules{});
+}
+
+// Whether `square` lies strictly between the two squares of `move`, in the way of a slider or a
+// pawn's double step.
+inline bool passesOver(const Move& move, int square) {
+    const auto from = static_cast<std::size_t>(cellIndex(move.fromRow, move.fromCol));
+    const auto to = static_cast<std::size_t>(cellIndex(move.toRow, move.toCol));
+    return (stepMasks.between[from][to] & squareBit(square)) != 0;
+}
+
+// The move that `pattern`, a pseudo-legal move of the program's own kind (no castling, no en
+// passant) in some position, names here, if the same piece can make it: it stands on the same
+// square, its target holds none of its own side, no piece is in between, and a pawn moves
+// straight onto an empty square or diagonally onto an enemy. The move's shape was possible for
+// that piece on that square, so nothing else can forbid it; the mover's king is not looked at.
+inline std::optional<Move> pseudoLegalMoveLike(const Problem& problem, const Move& pattern) {
+    const int from = cellIndex(pattern.fromRow, pattern.fromCol);
+    const int to = cellIndex(pattern.toRow, pattern.toCol);
+    const int target = problem.at(to);
+    if (pattern.kind != MoveKind::Normal || problem.at(from) != pattern.moved) return std::nullopt;
+    if (target != Empty && pieceColour(target) == pieceColour(pattern.moved)) return std::nullopt;
+    const auto between = stepMasks.between[static_cast<std::size_t>(from)][static_cast<std::size_t>(to)];
+    if ((between & problem.occupied()) != 0) return std::nullopt;
+    if (pieceType(pattern.moved) == Pawn && (pattern.fromCol == pattern.toCol) != (target == Empty))
+        return std::nullopt;
+    Move move = pattern;
+    move.captured = target;
+    return move;
+}
+
+// Plays the legal move of `side` that `pattern` names (as pseudoLegalMoveLike has it) if there is
+// one, and returns what `body` returns with it made, the board then as it was; nothing when there
+// is no such move. For trying a move that worked in a neighbouring position before the rules'
+// whole list; for the fast rule sets, whose moves of the program's own kind are legal when the
+// mover's king is not in check after them.
+template <class Rules, class Body>
+auto withLegalMoveLike(Problem& problem, int side, const Move& pattern, const Body& body)
+    -> std::optional<decltype(body(pattern))> {
+    if (pieceColour(pattern.moved) != side) return std::nullopt;
+    std::optional<Move> move = pseudoLegalMoveLike(problem, pattern);
+    if (!move) return std::nullopt;
+    const Move found = *move;
+    const typename Rules::Undo before = Rules::play(problem, *move);
+    std::optional<decltype(body(pattern))> result;
+    if (!Rules::isInCheck(problem, side)) result = body(found);
+    Rules::undo(problem, *move, before);
+    return result;
 }

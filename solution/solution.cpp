@@ -19,9 +19,9 @@ Verdict verdictBy(const Problem& problem, MateSearch search) {
 }
 
 // dvojtazka's verdict comes from its own rules whichever rules the tree is built with.
-template <class Rules>
+template <class Rules, solution_detail::SearchOrder order>
 Solution solveWith(Problem& problem, const SolveOptions& options, MateSearch search) {
-    Solution solution = solution_detail::Tree<Rules>(problem, options).build();
+    Solution solution = solution_detail::Tree<Rules, order>(problem, options).build();
     solution.verdict = verdictBy(problem, search);
     return solution;
 }
@@ -86,14 +86,22 @@ bool sameSolution(const Solution& a, const Solution& b) {
 
 template <class Rules>
 Solution solveProblem(Problem& problem, const SolveOptions& options) {
-    return solveWith<Rules>(problem, options, searchAnswer);
+    return solveWith<Rules, solution_detail::SearchOrder::Learned>(problem, options, searchAnswer);
+}
+
+template <class Rules>
+Solution solveProblemInPlainOrder(Problem& problem, const SolveOptions& options) {
+    return solveWith<Rules, solution_detail::SearchOrder::Plain>(problem, options, searchAnswer);
 }
 
 template Solution solveProblem<SimpleRules>(Problem&, const SolveOptions&);
 template Solution solveProblem<OrthodoxRules>(Problem&, const SolveOptions&);
+template Solution solveProblemInPlainOrder<SimpleRules>(Problem&, const SolveOptions&);
+template Solution solveProblemInPlainOrder<OrthodoxRules>(Problem&, const SolveOptions&);
 
 Solution solveProblemLiterally(Problem& problem, const SolveOptions& options) {
-    return solveWith<LiteralRules>(problem, options, literalSearchAnswer);
+    return solveWith<LiteralRules, solution_detail::SearchOrder::Plain>(problem, options,
+                                                                        literalSearchAnswer);
 }
 
 Verdict verdictOf(const Problem& problem) { return verdictBy(problem, searchAnswer); }

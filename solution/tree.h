@@ -1,17 +1,74 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "model/problem.h"
+#include "rules/rule_sets.h"
 #include "solution/solution.h"
 
 // The solution tree, written once over a Rules type (rules/rule_sets.h) so that the fast and
 // the literal rules build it along the same path and can be compared.
+//
+// Every list the solution holds is sorted before it is shown, and a kept list of refutations is
+// always complete, so the order in which first moves and replies are examined changes what the
+// tree costs, not what it finds. The Learned order spends that freedom: each reply that refuted a
+// first move is tried first against the next one; with Black to move, the refutation of a White
+// first move after one Black move is tried first against it after the next, and Black's first
+// moves share refutations outright: all those that can be taken back share a pass (see
+// AfterPass), and pairs of Black moves share what either finds (see Partner), with nothing played.
+// The Plain order takes the rules' order everywhere and carries nothing over: the check of the
+// Learned one.
 namespace solution_detail {
 
-template <class Rules>
+enum class SearchOrder { Plain, Learned };
+
+// A few moves to try before all the others, each named by its squares and the piece it leaves.
+class FirstTries {
+public:
+    void add(const Move& move) {
+        const bool known = std::any_of(moves_.begin(), moves_.begin() + static_cast<std::ptrdiff_t>(count_),
+                                       [&](const Move& m) { return sameSquaresAndPiece(m, move); });
+        if (!known && count_ < moves_.size()) moves_[count_++] = move;
+    }
+    const Move* begin() const { return moves_.data(); }
+    const Move* end() const { return moves_.data() + count_; }
+
+private:
+    std::array<Move, 3> moves_{};
+    std::size_t count_ = 0;
+};
+
+// A reply for each of some first moves, kept in the order the moves were generated. The White
+// first moves of two positions a Black move apart are nearly the same list, so a lookup that
+// goes on from the last one found mostly takes one step.
+class ReplyByMove {
+public:
+    ReplyByMove() = default;
+    explicit ReplyByMove(std::size_t expected) { entries_.reserve(expected); }
+    std::size_t size() const { return entries_.size(); }
+    void add(const Move& first, const Move& reply) { entries_.emplace_back(first, reply); }
+    const Move* find(const Move& first) {
+        for (std::size_t step = 0; step < entries_.size(); ++step) {
+            const std::size_t at = (cursor_ + step) % entries_.size();
+            if (sameSquaresAndPiece(entries_[at].first, first)) {
+                cursor_ = at + 1;
+                return &entries_[at].second;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    std::vector<std::pair<Move, Move>> entries_;
+    std::size_t cursor_ = 0;
+};
+
+template <class Rules, SearchOrder order = SearchOrder::Learned>
 class Tree {
 public:
     Tree(Problem& problem, const SolveOptions& options) : problem_(problem), options_(options) {}
@@ -28,6 +85,8 @@ public:
     }
 
 private:
+    static constexpr bool learns = order == SearchOrder::Learned;
+
     // A first move and what it leads to; refutations are counted up to the limit only.
     enum class Outcome { ShortMate, Stalemate, Key, Fails };
 
@@ -41,14 +100,33 @@ private:
     }
 
     // After White's first move: whether it mates, stalemates, or holds against every reply; the
-    // refutations found are kept until more than `limit` of them show it is not even a try.
-    Outcome firstMoveOutcome(std::vector<Move>& refutations, std::size_t limit) {
+    // refutations found are kept until more than `limit` of them show it is not even a try. The
+    // replies `first` names are examined before the others, where they are legal.
+    Outcome firstMoveOutcome(std::vector<Move>& refutations, std::size_t limit,
+                             const FirstTries& first = {}) {
         bool anyReply = false;
-        Rules::forEachLegalMove(problem_, Black, [&](const Move& reply) {
+        // With the reply made.
+        const auto refutes = [&](const Move& reply) {
             anyReply = true;
-            if (withMove(reply, [&] { return Rules::hasMateInOne(problem_, White); })) return false;
+            if (Rules::hasMateInOne(problem_, White)) return false;
             refutations.push_back(reply);
             return refutations.size() > limit;
+        };
+        FirstTries examined;
+        if constexpr (learns) {
+            for (const Move& pattern : first) {
+                const std::optional<bool> done =
+                    withLegalMoveLike<Rules>(problem_, Black, pattern, [&](const Move& reply) {
+                        examined.add(reply);
+                        return refutes(reply);
+                    });
+                if (done && *done) return Outcome::Fails;
+            }
+        }
+        Rules::forEachLegalMove(problem_, Black, [&](const Move& reply) {
+            const bool seen = std::any_of(examined.begin(), examined.end(),
+                                          [&](const Move& m) { return sameSquaresAndPiece(m, reply); });
+            return !seen && withMove(reply, [&] { return refutes(reply); });
         });
         if (!anyReply) return Rules::isInCheck(problem_, Black) ? Outcome::ShortMate : Outcome::Stalemate;
         return refutations.empty() ? Outcome::Key : Outcome::Fails;
@@ -110,10 +188,12 @@ private:
 
     void solveWhite(Solution& solution) {
         const auto limit = static_cast<std::size_t>(std::max(options_.maxRefutations, 0));
-        for (const Move& first : sortedLegalMoves(White)) {
+        // The refutations of the first move examined last, tried first against the next.
+        FirstTries killers;
+        for (const Move& first : Rules::legalMoves(problem_, White)) {
             std::vector<Move> refutations;
             withMove(first, [&] {
-                switch (firstMoveOutcome(refutations, limit)) {
+                switch (firstMoveOutcome(refutations, limit, killers)) {
                     case Outcome::ShortMate: solution.shortMates.push_back(first); break;
                     case Outcome::Key: solution.solutions.push_back(keySolution(first)); break;
                     case Outcome::Fails:
@@ -121,7 +201,7 @@ private:
                             std::sort(refutations.begin(), refutations.end(), moveBefore);
                             std::optional<TryPlay> play;
                             if (options_.phases) play = tryPlay(refutations);
-                            solution.tries.push_back({first, std::move(refutations), std::move(play)});
+                            solution.tries.push_back({first, refutations, std::move(play)});
                         }
                         break;
                     case Outcome::Stalemate:  // a draw: neither key nor try
@@ -129,7 +209,14 @@ private:
                 }
                 return 0;
             });
+            if (!refutations.empty()) killers = {};
+            for (const Move& refutation : refutations) killers.add(refutation);
         }
+        std::sort(solution.shortMates.begin(), solution.shortMates.end(), moveBefore);
+        std::sort(solution.solutions.begin(), solution.solutions.end(),
+                  [](const KeySolution& a, const KeySolution& b) { return moveBefore(a.key, b.key); });
+        std::sort(solution.tries.begin(), solution.tries.end(),
+                  [](const Try& a, const Try& b) { return moveBefore(a.move, b.move); });
         // Black to move in the diagram is legal only with White not in check: else no set play.
         if (options_.phases || options_.setPlay) {
             const bool blackCouldMove = !Rules::isInCheck(problem_, White);
@@ -150,26 +237,195 @@ private:
         }
     }
 
-    // White's keys and short mates, with White to move; no tries, no variations.
-    BlackDefence whiteAnswers(const Move& defence) {
+    // Black to move, sharing refutations across Black's first moves. After Black's a, White's w
+    // and Black's b, and after b, w and a, the board is the same when the three moves touch six
+    // different squares and none castles or takes en passant: each empties its origin and fills
+    // its target with the piece it leaves, in either order, and none takes a piece another has
+    // moved. Castling rights are lost square by square in any order, and when neither Black move
+    // is a double step neither order leaves an en-passant square. Whether White mates in one
+    // there, which depends on nothing else, is then one answer for both orders. And when b is a
+    // legal reply to w after a, a is a legal reply to w after b: the board after it is that same
+    // one, with Black's king not in check, and the move can be made, as its piece and its target
+    // are as they were when a was legal and only the targets of b and w are newly filled, neither
+    // of them in a's way. So a b that refutes w after a shows that a refutes w after b, and the
+    // Black move b takes that without playing anything.
+    struct Partner {
+        std::size_t index;  // of b in the list of Black's first moves
+        bool isFirst;       // whether this move is a, whose refutations b takes
+    };
+
+    static bool touchesOnlyItsSquares(const Move& move) {
+        return move.kind == MoveKind::Normal && !isDoubleStep(move);
+    }
+
+    // Whether two moves share no square.
+    static bool apart(const Move& x, const Move& y) {
+        const int xFrom = cellIndex(x.fromRow, x.fromCol), xTo = cellIndex(x.toRow, x.toCol);
+        const int yFrom = cellIndex(y.fromRow, y.fromCol), yTo = cellIndex(y.toRow, y.toCol);
+        return xFrom != yFrom && xFrom != yTo && xTo != yFrom && xTo != yTo;
+    }
+
+    // Black moves paired, each with the last one in the list still free that can share with it:
+    // the moves of one piece stand together there, and a piece's moves share with no other of its
+    // own, so the pairs are taken from the two ends. The moves that cannot be taken back are
+    // paired among themselves first, as the others mostly share the pass (below) instead.
+    static std::vector<std::optional<Partner>> partners(const std::vector<Move>& moves) {
+        std::vector<std::optional<Partner>> found(moves.size());
+        const auto pairUp = [&](bool withoutTakingBack) {
+            const auto free = [&](std::size_t i) {
+                return !found[i] && touchesOnlyItsSquares(moves[i]) &&
+                       (!withoutTakingBack || !takingBack(moves[i]));
+            };
+            for (std::size_t a = 0; a < moves.size(); ++a) {
+                if (!free(a)) continue;
+                for (std::size_t b = moves.size() - 1; b > a; --b) {
+                    const bool inTheWay = passesOver(moves[a], cellIndex(moves[b].toRow, moves[b].toCol)) ||
+                                          passesOver(moves[b], cellIndex(moves[a].toRow, moves[a].toCol));
+                    if (!free(b) || !apart(moves[a], moves[b]) || inTheWay) continue;
+                    found[a] = Partner{b, true};
+                    found[b] = Partner{a, false};
+                    break;
+                }
+            }
+        };
+        pairUp(true);
+        pairUp(false);
+        return found;
+    }
+
+    // Black to move, the pass shared by all Black first moves. When Black's d is a move its piece
+    // can take back, after d, White's w and d taken back the board is the diagram's with w made,
+    // whichever d it was, as long as w leaves d's squares and its line alone: Black has passed.
+    // Only Black's castling rights may differ, and rights White cannot use (its king or rook is
+    // not at home where d started or ended); neither counts for a mate by White, as castling never
+    // answers a check. So whether White then mates in one, found once, holds after every such d,
+    // and where it does not, taking d back refutes w after d. The taking back can be made when it
+    // could after one d: its square and line are as d found them, and Black's king stands safe
+    // on that same board.
+    enum class AfterPass : unsigned char { Unknown, NoMate, Mates, KingAttacked };
+
+    class PassAnswers {
+    public:
+        PassAnswers() : answers_(CellCount * CellCount * (King + 1), AfterPass::Unknown) {}
+        AfterPass& operator[](const Move& first) {
+            const int from = cellIndex(first.fromRow, first.fromCol);
+            const int to = cellIndex(first.toRow, first.toCol);
+            return answers_[static_cast<std::size_t>((from * CellCount + to) * (King + 1) +
+                                                     pieceType(first.placed))];
+        }
+
+    private:
+        std::vector<AfterPass> answers_;
+    };
+
+    // The move that takes `move` back, when its piece can make it on the board after it: not a
+    // pawn's, which never moves backwards, nor a capture, which would leave the taken piece off,
+    // nor a castling.
+    static std::optional<Move> takingBack(const Move& move) {
+        if (move.kind != MoveKind::Normal || pieceType(move.moved) == Pawn || move.captured != Empty)
+            return std::nullopt;
+        return Move{move.toRow, move.toCol, move.fromRow, move.fromCol, Empty, move.moved, move.moved};
+    }
+
+    // With Black's first move and White's `first` made.
+    AfterPass answerAfterPass(const Move& back) {
+        const std::optional<bool> mates = withLegalMoveLike<Rules>(
+            problem_, Black, back, [&](const Move&) { return Rules::hasMateInOne(problem_, White); });
+        if (!mates) return AfterPass::KingAttacked;
+        return *mates ? AfterPass::Mates : AfterPass::NoMate;
+    }
+
+    // What the Black moves examined so far tell the next one.
+    struct Learnt {
+        std::vector<ReplyByMove> shared;  // per Black move b: the White moves its partner a refutes
+        ReplyByMove previous;             // each White move's refutation after the last Black move
+        PassAnswers afterPass;            // per White first move
+    };
+
+    // With Black's `defence` made: whether `first` is refuted by taking `defence` back, the pass
+    // found once for every Black move that can be taken back (see AfterPass).
+    bool refutedByThePass(const Move& first, const Move& defence, const std::optional<Move>& back,
+                          Learnt& learnt) {
+        const bool shared = back && first.kind == MoveKind::Normal && apart(first, defence) &&
+                            !passesOver(defence, cellIndex(first.toRow, first.toCol));
+        if (!shared) return false;
+        AfterPass& known = learnt.afterPass[first];
+        if (known == AfterPass::Unknown) known = withMove(first, [&] { return answerAfterPass(*back); });
+        return known == AfterPass::NoMate;
+    }
+
+    // The refutation of `first` after the Black move `moves[index]` that its partner found, if it
+    // may be taken (see Partner).
+    static const Move* partnersRefutation(const Move& first, std::size_t index,
+                                          const std::optional<Partner>& partner, Learnt& learnt) {
+        if (!partner || partner->isFirst) return nullptr;
+        const Move* known = learnt.shared[index].find(first);
+        return known && !passesOver(*known, cellIndex(first.toRow, first.toCol)) ? known : nullptr;
+    }
+
+    // White's keys and short mates after the Black move `moves[index]`, with White to move; no
+    // tries, no variations.
+    BlackDefence whiteAnswers(const std::vector<Move>& moves, std::size_t index,
+                              const std::optional<Partner>& partner, Learnt& learnt) {
+        const Move& defence = moves[index];
         BlackDefence answers{defence, {}, {}};
-        for (const Move& first : sortedLegalMoves(White)) {
-            std::vector<Move> refutations;
-            const Outcome outcome = withMove(first, [&] { return firstMoveOutcome(refutations, 0); });
+        ReplyByMove refuting(learns ? learnt.previous.size() : 0);
+        std::optional<Move> lastRefutation;
+        std::vector<Move> refutations;
+        const bool isFirst = partner && partner->isFirst;
+        const std::optional<Move> back = takingBack(defence);
+        Rules::forEachLegalMove(problem_, White, [&](const Move& first) {
+            const auto learn = [&](const Move& refutation) {
+                if constexpr (learns) {
+                    refuting.add(first, refutation);
+                    lastRefutation = refutation;
+                }
+            };
+            FirstTries tries;
+            if constexpr (learns) {
+                if (refutedByThePass(first, defence, back, learnt)) return false;
+                if (const Move* known = partnersRefutation(first, index, partner, learnt)) {
+                    learn(*known);
+                    return false;
+                }
+                if (isFirst) tries.add(moves[partner->index]);
+                if (const Move* before = learnt.previous.find(first)) tries.add(*before);
+                if (lastRefutation) tries.add(*lastRefutation);
+            }
+            refutations.clear();
+            const Outcome outcome = withMove(first, [&] { return firstMoveOutcome(refutations, 0, tries); });
             if (outcome == Outcome::ShortMate) answers.shortMates.push_back(first);
             if (outcome == Outcome::Key) answers.keys.push_back(first);
-        }
+            if (refutations.empty()) return false;
+            const bool shares = isFirst && first.kind == MoveKind::Normal && apart(first, defence) &&
+                                apart(first, moves[partner->index]) &&
+                                sameSquaresAndPiece(refutations.front(), moves[partner->index]);
+            if (shares) learnt.shared[partner->index].add(first, defence);
+            learn(refutations.front());
+            return false;
+        });
+        if constexpr (learns) learnt.previous = std::move(refuting);
+        std::sort(answers.keys.begin(), answers.keys.end(), moveBefore);
+        std::sort(answers.shortMates.begin(), answers.shortMates.end(), moveBefore);
         return answers;
     }
 
     void solveBlack(Solution& solution) {
-        const std::vector<Move> moves = sortedLegalMoves(Black);
-        for (const Move& defence : moves) {
-            BlackDefence answers = withMove(defence, [&] { return whiteAnswers(defence); });
+        const std::vector<Move> moves = Rules::legalMoves(problem_, Black);
+        const std::vector<std::optional<Partner>> partnerOf =
+            learns ? partners(moves) : std::vector<std::optional<Partner>>(moves.size());
+        Learnt learnt{std::vector<ReplyByMove>(moves.size()), {}, {}};
+        for (std::size_t index = 0; index < moves.size(); ++index) {
+            BlackDefence answers =
+                withMove(moves[index], [&] { return whiteAnswers(moves, index, partnerOf[index], learnt); });
             if (answers.keys.empty() && answers.shortMates.empty())
-                solution.failingDefences.push_back(defence);
+                solution.failingDefences.push_back(moves[index]);
             solution.defences.push_back(std::move(answers));
         }
+        std::sort(
+            solution.defences.begin(), solution.defences.end(),
+            [](const BlackDefence& a, const BlackDefence& b) { return moveBefore(a.defence, b.defence); });
+        std::sort(solution.failingDefences.begin(), solution.failingDefences.end(), moveBefore);
         // Black mated already has lost; Black stalemated has drawn.
         const bool holds =
             moves.empty() ? Rules::isInCheck(problem_, Black) : solution.failingDefences.empty();

@@ -44,6 +44,16 @@ const std::vector<Move> noMates;
 
 bool sameSquare(int row, int col, int otherRow, int otherCol) { return row == otherRow && col == otherCol; }
 
+// `move` with the origin (oldRow, oldCol) named (newRow, newCol); any other origin is kept.
+Move withOriginRenamed(const Move& move, int oldRow, int oldCol, int newRow, int newCol) {
+    Move renamed = move;
+    if (sameSquare(move.fromRow, move.fromCol, oldRow, oldCol)) {
+        renamed.fromRow = newRow;
+        renamed.fromCol = newCol;
+    }
+    return renamed;
+}
+
 // A defence that lets a threat mate through does not stop the threat: it is no defence there.
 bool defends(const Phase& phase, const Variation& variation) {
     if (!phase.threat) return true;
@@ -389,21 +399,15 @@ std::vector<Phase> phasesOf(const Solution& solution) {
 }
 
 Move moveAsInDiagram(const Phase& phase, const Move& move) {
-    Move named = move;
-    if (phase.move && sameSquare(move.fromRow, move.fromCol, phase.move->toRow, phase.move->toCol)) {
-        named.fromRow = phase.move->fromRow;
-        named.fromCol = phase.move->fromCol;
-    }
-    return named;
+    if (!phase.move) return move;
+    const Move& first = *phase.move;
+    return withOriginRenamed(move, first.toRow, first.toCol, first.fromRow, first.fromCol);
 }
 
 Move movePlayedIn(const Phase& phase, const Move& move) {
-    Move played = move;
-    if (phase.move && sameSquare(move.fromRow, move.fromCol, phase.move->fromRow, phase.move->fromCol)) {
-        played.fromRow = phase.move->toRow;
-        played.fromCol = phase.move->toCol;
-    }
-    return played;
+    if (!phase.move) return move;
+    const Move& first = *phase.move;
+    return withOriginRenamed(move, first.fromRow, first.fromCol, first.toRow, first.toCol);
 }
 
 const std::vector<Move>& matesAfter(const Phase& phase, const Move& defence) {
@@ -519,7 +523,7 @@ KeyFeatures keyFeaturesOf(const Phase& phase, const std::vector<Phase>& phases) 
     const Move& move = *phase.move;
     features.check = !phase.threat;
     features.capture = move.captured != Empty || move.kind == MoveKind::EnPassant;
-    features.promotion = move.placed != move.moved;
+    features.promotion = move.kind == MoveKind::Promotion;
     features.castling = move.kind == MoveKind::Castle;
     features.enPassant = move.kind == MoveKind::EnPassant;
     const std::vector<Move> replies = allReplies(phase);

@@ -9,7 +9,8 @@
 
 // What a two-mover is about, read from its phases: the set play, the virtual play of each try and
 // the actual play of each key, compared defence by defence. Everything here works on a Solution
-// built with SolveOptions::phases and never looks at a board.
+// built with SolveOptions::phases and never looks at a board; it sits between the solution and
+// the front ends, which word what it finds.
 
 enum class PhaseKind { Set, Try, Actual };
 

@@ -5,6 +5,8 @@
 #include "model/problem.h"
 #include "rules/move_list.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/move_lists.h"
+#include "tests/support/square_sets.h"
 
 TEST(PieceCode, MatchesTheFileFormat) {
     EXPECT_EQ(pieceCode(Pawn, White), 0);
@@ -38,13 +40,16 @@ TEST(MakeMove, PromotionLeavesThePromotedPieceAndUnmakeRestoresThePawn) {
     EXPECT_EQ(boardAsFen(*problem), "1n6/P7/8/8/8/8/8/k6K");
 }
 
-// Every generated move of both sides, promotions and captures included, made and unmade.
+// Every generated move of both sides, promotions and captures (of a king too) included, made and
+// unmade: the cells come back, the square sets follow the cells both ways, and the move made and
+// unmade in the sets alone changes them as the whole move does.
 TEST(MakeMove, MakeAndUnmakeOfEveryGeneratedMoveRestoresAllCells) {
     const char* positions[] = {
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
         "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N",
         "r3k2r/1P4P1/8/3Qq3/8/8/1p4p1/R3K2R",
         "P6p/8/8/8/8/8/8/p6P",
+        "8/8/8/3kK3/8/8/8/8",
     };
     for (const char* fen : positions) {
         SCOPED_TRACE(fen);
@@ -53,9 +58,22 @@ TEST(MakeMove, MakeAndUnmakeOfEveryGeneratedMoveRestoresAllCells) {
             auto moves = problem->generateMoves(side);
             while (!moves->isEmpty()) {
                 const auto move = moves->popFront();
+                SCOPED_TRACE(::testing::PrintToString(*move));
+                Problem inSets = *problem;
                 problem->makeMove(*move);
+                ASSERT_TRUE(setsMatchCells(*problem));
+                inSets.makeMoveInSets(*move);
+                for (int code = 0; code <= kingCode(Black); ++code) {
+                    ASSERT_EQ(inSets.piecesOf(code), problem->piecesOf(code)) << "piece code " << code;
+                }
+                ASSERT_EQ(inSets.colourSet(side), problem->colourSet(side));
+                ASSERT_EQ(inSets.colourSet(opponent(side)), problem->colourSet(opponent(side)));
                 problem->unmakeMove(*move);
                 ASSERT_EQ(boardAsFen(*problem), fen);
+                ASSERT_TRUE(setsMatchCells(*problem));
+                // The cells of the copy never changed: its sets must be theirs again.
+                inSets.unmakeMoveInSets(*move);
+                ASSERT_TRUE(setsMatchCells(inSets));
             }
         }
     }

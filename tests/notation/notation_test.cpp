@@ -30,10 +30,14 @@ TEST(Notation, WritesCoordinatesWithLowerCasePromotion) {
         const char* text;
     } cases[] = {
         {{7, 2, 7, 5, Empty, pieceCode(Rook, White), pieceCode(Rook, White)}, "c1f1"},
-        {{1, 4, 0, 4, Empty, pieceCode(Pawn, White), pieceCode(Queen, White)}, "e7e8q"},
-        {{1, 4, 0, 3, pieceCode(Rook, Black), pieceCode(Pawn, White), pieceCode(Knight, White)}, "e7d8n"},
-        {{6, 0, 7, 0, Empty, pieceCode(Pawn, Black), pieceCode(Bishop, Black)}, "a2a1b"},
-        {{6, 0, 7, 1, pieceCode(Knight, White), pieceCode(Pawn, Black), pieceCode(Rook, Black)}, "a2b1r"},
+        {{1, 4, 0, 4, Empty, pieceCode(Pawn, White), pieceCode(Queen, White), MoveKind::Promotion}, "e7e8q"},
+        {{1, 4, 0, 3, pieceCode(Rook, Black), pieceCode(Pawn, White), pieceCode(Knight, White),
+          MoveKind::Promotion},
+         "e7d8n"},
+        {{6, 0, 7, 0, Empty, pieceCode(Pawn, Black), pieceCode(Bishop, Black), MoveKind::Promotion}, "a2a1b"},
+        {{6, 0, 7, 1, pieceCode(Knight, White), pieceCode(Pawn, Black), pieceCode(Rook, Black),
+          MoveKind::Promotion},
+         "a2b1r"},
         {{6, 4, 4, 4, Empty, pieceCode(Pawn, White), pieceCode(Pawn, White)}, "e2e4"},
     };
     for (const auto& c : cases) EXPECT_EQ(coordinateMove(c.move), c.text);
@@ -176,7 +180,7 @@ TEST(Notation, WritesCastlingAndEnPassantWithTheOrthodoxRules) {
         auto problem = fromFenLine(c.fen);
         const auto move = findCoordinateMove<OrthodoxRules>(*problem, problem->firstSide, c.move);
         ASSERT_TRUE(move) << "not a legal move";
-        if (move->kind != MoveKind::Normal) {
+        if (move->kind == MoveKind::Castle || move->kind == MoveKind::EnPassant) {
             EXPECT_FALSE(findCoordinateMove(*problem, problem->firstSide, c.move))
                 << "legal by the program's rules";
         }

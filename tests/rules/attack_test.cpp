@@ -19,7 +19,7 @@ std::string squareName(int index) {
 // The direction of a line from `from` through `to`, or -1 when they share none.
 int lineDirection(int from, int to) {
     for (int k = 0; k < 8; ++k) {
-        const Direction& step = directions[static_cast<std::size_t>(k)];
+        const Direction& step = directions[k];
         for (int r = from / BoardSize + step.row, c = from % BoardSize + step.col; onBoard(r, c);
              r += step.row, c += step.col) {
             if (cellIndex(r, c) == to) return k;
@@ -31,35 +31,33 @@ int lineDirection(int from, int to) {
 TEST(StepMasks, MatchTheGeometry) {
     for (int from = 0; from < CellCount; ++from) {
         SCOPED_TRACE(squareName(from));
-        const auto f = static_cast<std::size_t>(from);
         const int row = from / BoardSize;
         const int col = from % BoardSize;
         for (int to = 0; to < CellCount; ++to) {
-            const auto t = static_cast<std::size_t>(to);
             const int dr = to / BoardSize - row;
             const int dc = to % BoardSize - col;
             const bool step = to != from && std::abs(dr) <= 1 && std::abs(dc) <= 1;
             const bool jump = std::abs(dr * dc) == 2;
             const int k = lineDirection(from, to);
-            EXPECT_EQ((stepMasks.king[f] & squareBit(to)) != 0, step) << squareName(to);
-            EXPECT_EQ((stepMasks.knight[f] & squareBit(to)) != 0, jump) << squareName(to);
-            EXPECT_EQ((stepMasks.orthogonal[f] & squareBit(to)) != 0, k >= 0 && k < 4) << squareName(to);
-            EXPECT_EQ((stepMasks.diagonal[f] & squareBit(to)) != 0, k >= 4) << squareName(to);
+            EXPECT_EQ((stepMasks.king[from] & squareBit(to)) != 0, step) << squareName(to);
+            EXPECT_EQ((stepMasks.knight[from] & squareBit(to)) != 0, jump) << squareName(to);
+            EXPECT_EQ((stepMasks.orthogonal[from] & squareBit(to)) != 0, k >= 0 && k < 4) << squareName(to);
+            EXPECT_EQ((stepMasks.diagonal[from] & squareBit(to)) != 0, k >= 4) << squareName(to);
             for (const int colour : {White, Black}) {
                 // A pawn attacks one row ahead, one column aside; from its promotion row nothing.
                 const bool attacks = dr == pawnStep(colour) && std::abs(dc) == 1;
-                EXPECT_EQ((stepMasks.pawn[static_cast<std::size_t>(colour)][f] & squareBit(to)) != 0, attacks)
+                EXPECT_EQ((stepMasks.pawn[colour][from] & squareBit(to)) != 0, attacks)
                     << "colour " << colour << " onto " << squareName(to);
             }
             SquareSet between = 0;
             if (k >= 0) {
-                const Direction& line = directions[static_cast<std::size_t>(k)];
+                const Direction& line = directions[k];
                 for (int r = row + line.row, c = col + line.col; cellIndex(r, c) != to;
                      r += line.row, c += line.col) {
                     between |= squareBit(cellIndex(r, c));
                 }
             }
-            EXPECT_EQ(stepMasks.between[f][t], between) << squareName(to);
+            EXPECT_EQ(stepMasks.between[from][to], between) << squareName(to);
         }
     }
 }

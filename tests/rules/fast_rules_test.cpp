@@ -45,7 +45,7 @@ void expectCheckSquaresAsDefined(Problem& problem, int side) {
             problem.setCell(square / BoardSize, square % BoardSize, pieceCode(type, opponent(side)));
             const bool attacks = generatedMoveOnto(problem, square, king);
             problem.setCell(square / BoardSize, square % BoardSize, kept);
-            const bool listed = (checks.byType[static_cast<std::size_t>(type)] & squareBit(square)) != 0;
+            const bool listed = (checks.byType[type] & squareBit(square)) != 0;
             EXPECT_EQ(listed, attacks) << "type " << type << " on " << squareName(square);
         }
     }

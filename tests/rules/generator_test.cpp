@@ -26,7 +26,8 @@ void PrintTo(const Served& m, std::ostream* out) {
 
 // The moves of `side` in the order the list serves them, from every square or from one. Also
 // checks what the generator guarantees of every move: `moved` and `captured` are the codes on
-// the two squares, `placed` is the mover unless it is a promotion, and the board is unchanged.
+// the two squares, `placed` is the mover unless it is a promotion, which alone says so by its
+// kind, and the board is unchanged.
 std::vector<Served> served(const Problem& problem, int side, int fromRow = -1, int fromCol = -1) {
     const std::string before = boardAsFen(problem);
     std::vector<Served> moves;
@@ -39,6 +40,7 @@ std::vector<Served> served(const Problem& problem, int side, int fromRow = -1, i
         if (!promotion) {
             EXPECT_EQ(move->placed, move->moved);
         }
+        EXPECT_EQ(move->kind, promotion ? MoveKind::Promotion : MoveKind::Normal);
         if (fromRow == -1 || (move->fromRow == fromRow && move->fromCol == fromCol)) {
             moves.push_back(
                 {move->fromRow, move->fromCol, move->toRow, move->toCol, move->captured, move->placed});

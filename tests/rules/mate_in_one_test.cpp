@@ -40,7 +40,8 @@ TEST(MateInOne, ListsTheMatingMovesInGenerationOrder) {
         {"two promotions mate, rook before queen",
          "k7/2P5/1K6/8/8/8/8/8",
          White,
-         {{1, 2, 0, 2, Empty, WP, WR}, {1, 2, 0, 2, Empty, WP, WQ}}},
+         {{1, 2, 0, 2, Empty, WP, WR, MoveKind::Promotion},
+          {1, 2, 0, 2, Empty, WP, WQ, MoveKind::Promotion}}},
         {"Black mates too", "8/8/8/8/8/6k1/r7/7K", Black, {{6, 0, 7, 0, Empty, BR, BR}}},
         {"no mate while the king may be taken", "k7/8/8/8/8/8/8/R6K", White, {}},
         {"mates by capture", "k6n/8/1K6/8/8/8/8/7R", White, {{7, 7, 0, 7, BN, WR, WR}}},
@@ -48,7 +49,8 @@ TEST(MateInOne, ListsTheMatingMovesInGenerationOrder) {
         {"a promotion checks through the square its pawn has left",
          "K7/3P4/8/3k4/8/3nR3/2R5/7R",
          White,
-         {{1, 3, 0, 3, Empty, WP, WR}, {1, 3, 0, 3, Empty, WP, WQ}}},
+         {{1, 3, 0, 3, Empty, WP, WR, MoveKind::Promotion},
+          {1, 3, 0, 3, Empty, WP, WQ, MoveKind::Promotion}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

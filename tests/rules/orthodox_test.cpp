@@ -16,6 +16,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/move_lists.h"
 #include "tests/support/random_boards.h"
+#include "tests/support/square_sets.h"
 #include "tools/perft.h"
 
 namespace {
@@ -174,7 +175,8 @@ TEST(Orthodox, PlaysAndUndoesEveryKindOfMove) {
 }
 
 // Every legal move of either side along a random game from positions rich in castling and en
-// passant: undo restores all 64 squares and the state.
+// passant: undo restores all 64 squares and the state, and the square sets follow the cells both
+// ways, the castling rook and the pawn taken en passant included.
 TEST(Orthodox, UndoRestoresBoardAndStateAlongRandomGames) {
     RandomBoards random(11);
     for (const auto& c : perftCases) {
@@ -188,11 +190,13 @@ TEST(Orthodox, UndoRestoresBoardAndStateAlongRandomGames) {
                 const std::array<int, CellCount> cells = problem->board();
                 const OrthodoxState state = problem->orthodox;
                 const OrthodoxState saved = orthodox::play(*problem, move);
+                ASSERT_TRUE(setsMatchCells(*problem)) << coordinateMove(move);
                 orthodox::undo(*problem, move, saved);
+                ASSERT_TRUE(setsMatchCells(*problem)) << coordinateMove(move);
                 ASSERT_EQ(problem->board(), cells) << coordinateMove(move);
                 ASSERT_EQ(problem->orthodox, state) << coordinateMove(move);
             }
-            Move chosen = moves[static_cast<std::size_t>(random.below(static_cast<int>(moves.size())))];
+            Move chosen = moves[random.below(static_cast<int>(moves.size()))];
             orthodox::play(*problem, chosen);
             side = opponent(side);
         }
@@ -298,7 +302,7 @@ TEST(Orthodox, GivesTheMovesStatusAndMatesOfTheDefinitions) {
             expectAsDefined(*problem);
             const std::vector<Move> moves = orthodoxLegalMoves(*problem, side);
             if (moves.empty()) break;
-            Move chosen = moves[static_cast<std::size_t>(random.below(static_cast<int>(moves.size())))];
+            Move chosen = moves[random.below(static_cast<int>(moves.size()))];
             orthodox::play(*problem, chosen);
             side = opponent(side);
         }

@@ -46,6 +46,13 @@ const SearchCase searchCases[] = {
     {"king and rook: mate in two", "4k3/8/3K4/8/8/8/8/2R5", White, 1, true, true},
     {"king and rook: no mate, refuted at once", "2k5/8/8/4K3/8/8/5R2/8", White, 1, false, false},
     {"king and rook: no mate, a mating line met", "8/k2K4/8/8/8/8/8/4R3", White, 1, false, true},
+    // Black to move and no forced mate: the flag hangs on Black's first legal move in serving
+    // order alone. In the first board that move allows a mate in two, so a later one refutes; in
+    // the second it refutes, after White met a mating line below it; in the third it refutes
+    // with no mating line met, and the flag stays clear although later Black moves allow mates.
+    {"Black's first move allows mate, a later one refutes", "8/Q7/8/8/8/3K4/1k6/8", Black, 1, false, true},
+    {"Black's first move refutes after a mating line", "8/8/8/6Q1/2K5/k7/8/8", Black, 1, false, true},
+    {"Black's first move refutes at once", "8/8/8/5Q2/4K3/8/4k3/8", Black, 1, false, false},
 };
 
 TEST(SearchMate, MatchesHandCheckedPositions) {

@@ -34,7 +34,7 @@ std::vector<CorpusLine> corpusLines() {
     return lines;
 }
 
-bool isSpecial(const Move& move) { return move.kind != MoveKind::Normal; }
+bool isSpecial(const Move& move) { return move.kind == MoveKind::Castle || move.kind == MoveKind::EnPassant; }
 
 bool anySpecial(const std::vector<Move>& moves) { return std::any_of(moves.begin(), moves.end(), isSpecial); }
 
@@ -108,6 +108,48 @@ TEST(OrthodoxSolution, SolvesEveryWhiteToMoveCorpusProblem) {
     }
     EXPECT_GT(solved, 0);
     EXPECT_GT(changed, 0);
+}
+
+// The order the tree looks for keys and refutations in changes what the solution costs, never
+// what it says. On every corpus position, with the FEN's side to move and, where that is a
+// position too, with the other side to move (so that the White-to-move problems give Black-to-move
+// trees on crowded boards, castling rights included), the learned order finds the plain order's
+// tree under both rule sets: tries with up to three refutations, set play, every defence, and the
+// whole phases the themes compare.
+TEST(SolutionOrder, LearnedAndPlainFindTheSameTreeOnTheCorpus) {
+    const auto lines = corpusLines();
+    if (lines.empty()) GTEST_SKIP() << "no corpus at " << CORPUS_DIR;
+#ifdef NDEBUG
+    constexpr std::size_t Stride = 1;
+#else
+    constexpr std::size_t Stride = 16;  // unoptimised, every tree is built twice per rule set
+#endif
+    SolveOptions phases{3, false, false};
+    phases.phases = true;
+    const SolveOptions optionSets[] = {SolveOptions{3, true, true}, phases};
+    int blackToMove = 0;
+    for (std::size_t i = 0; i < lines.size(); i += Stride) {
+        for (const bool flipped : {false, true}) {
+            SCOPED_TRACE(lines[i].name + (flipped ? " with the other side to move" : ""));
+            Problem problem;
+            const FenRead read = parseFenLine(lines[i].fen, problem);
+            ASSERT_FALSE(read.fault) << englishWords(*read.fault);
+            if (flipped) {
+                problem.firstSide = opponent(problem.firstSide);
+                problem.orthodox.enPassant = -1;  // the right of the side that was to move
+                if (problem.isInCheck(opponent(problem.firstSide))) continue;
+            }
+            if (problem.firstSide == Black) ++blackToMove;
+            for (const SolveOptions& options : optionSets) {
+                EXPECT_TRUE(sameSolution(solveProblem<OrthodoxRules>(problem, options),
+                                         solveProblemInPlainOrder<OrthodoxRules>(problem, options)));
+                EXPECT_TRUE(sameSolution(solveProblem<SimpleRules>(problem, options),
+                                         solveProblemInPlainOrder<SimpleRules>(problem, options)));
+            }
+            if (HasFailure()) return;
+        }
+    }
+    EXPECT_GT(blackToMove, 0);
 }
 
 }  // namespace

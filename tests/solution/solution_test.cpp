@@ -14,6 +14,7 @@
 #include "rules/position_status.h"
 #include "search/literal_search.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/random_boards.h"
 
 namespace {
 
@@ -276,6 +277,65 @@ TEST(Solution, FastAndLiteralRulesAgreeOnRandomBoards) {
         }
         if (HasFailure()) return;
     }
+}
+
+// Black to move on two published boards with the colours to move exchanged, where the pass that
+// Black's first moves share (a move taken back) would show a key as refuted if it were taken too
+// widely.
+const struct {
+    const char* name;
+    const char* placement;
+} sharedPassCases[] = {
+    {"a white move into the line of a black move taken back",
+     "r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1"},
+    {"a black capture, which taking back would not undo", "5k2/p3Rr2/1p4pp/q4p2/1nbQ1P2/6P1/5N1P/3R2K1"},
+};
+
+TEST(Solution, LearnedOrderKeepsEveryKeyWhereThePassIsNotShared) {
+    for (const auto& c : sharedPassCases) {
+        SCOPED_TRACE(c.name);
+        auto problem = problemFromFen(c.placement, Black);
+        const Solution learned = solveProblem<SimpleRules>(*problem, SolveOptions{});
+        EXPECT_EQ(describe(learned),
+                  describe(solveProblemInPlainOrder<SimpleRules>(*problem, SolveOptions{})));
+        EXPECT_EQ(describe(solveProblem<OrthodoxRules>(*problem, SolveOptions{})),
+                  describe(solveProblemInPlainOrder<OrthodoxRules>(*problem, SolveOptions{})));
+        EXPECT_TRUE(std::any_of(learned.defences.begin(), learned.defences.end(),
+                                [](const BlackDefence& defence) { return !defence.keys.empty(); }));
+    }
+}
+
+// Crowded random boards with Black to move, where most pairs of Black's first moves share their
+// refutations and some may not (a White move landing in a Black move's line, double steps,
+// captures of the pieces the other moves use): the learned order must find what the plain order
+// finds, under both rule sets.
+TEST(Solution, LearnedAndPlainOrdersAgreeOnCrowdedBoardsWithBlackToMove) {
+    RandomBoards boards(20261220);
+#ifdef NDEBUG
+    constexpr int Boards = 300;
+#else
+    constexpr int Boards = 30;
+#endif
+    int shown = 0;
+    for (int board = 0; board < Boards; ++board) {
+        const auto mix = board % 2 == 0 ? RandomBoards::Mixed : RandomBoards::Sheltered;
+        auto problem = boards.checked(14, mix, RandomBoards::NoKingAttacked);
+        problem->firstSide = Black;
+        // Rights to castle wherever king and rook happen to stand at home.
+        problem->orthodox.castling = WhiteKingside | WhiteQueenside | BlackKingside | BlackQueenside;
+        SCOPED_TRACE(boardAsFen(*problem) + " b");
+        const SolveOptions options;
+        const Solution learned = solveProblem<OrthodoxRules>(*problem, options);
+        EXPECT_EQ(describe(learned), describe(solveProblemInPlainOrder<OrthodoxRules>(*problem, options)));
+        EXPECT_EQ(describe(solveProblem<SimpleRules>(*problem, options)),
+                  describe(solveProblemInPlainOrder<SimpleRules>(*problem, options)));
+        if (HasFailure()) return;
+        shown += std::any_of(learned.defences.begin(), learned.defences.end(),
+                             [](const BlackDefence& defence) { return !defence.keys.empty(); });
+    }
+    // Boards where White has keys after some Black moves, so that the shared refutations are not
+    // only ever the first reply found.
+    EXPECT_GT(shown, Boards / 20);
 }
 
 }  // namespace

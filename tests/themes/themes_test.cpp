@@ -299,7 +299,9 @@ TEST(KeyFeatures, TellCastlingEnPassantPromotionAndCheck) {
     } cases[] = {
         {move("e1g1", kingCode(White), Empty, MoveKind::Castle), false, "castling"},
         {move("e5d6", pieceCode(Pawn, White), Empty, MoveKind::EnPassant), false, "en passant capture"},
-        {{1, 2, 0, 2, Empty, pieceCode(Pawn, White), pieceCode(Knight, White)}, true, "promotion check"},
+        {{1, 2, 0, 2, Empty, pieceCode(Pawn, White), pieceCode(Knight, White), MoveKind::Promotion},
+         true,
+         "promotion check"},
         {move("a1a8", pieceCode(Rook, White), pieceCode(Bishop, Black)), false, "capture"},
         {move("a1a7"), false, ""},
     };
