@@ -1,5 +1,6 @@
 # Thin wrapper over CMake: `make run` builds the program and runs it in examples/,
-# `make test` builds and runs every test, `make bench` times the search on examples/,
+# `make test` builds and runs every test, `make bench` times the search on examples/ and the heavy
+# positions (`make bench BENCH_FLAGS=--heavy_literal` adds the literal search on all of them),
 # `make web` builds the browser page and serves it on http://127.0.0.1:8000/.
 # Each configuration is a preset of CMakePresets.json; the folders here may override its own.
 # dvojtazka-solve needs nlohmann/json; `make test` and `make windows` install it when missing,
@@ -11,6 +12,7 @@ BENCH_BUILD ?= build-rel
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8000
 CMAKE_FLAGS ?=
+BENCH_FLAGS ?=
 
 .PHONY: all run test bench windows windows-test web-site web clean
 
@@ -32,7 +34,7 @@ test:
 bench:
 	cmake --preset bench -B $(BENCH_BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) --target dvojtazka-bench
-	$(BENCH_BUILD)/bench/dvojtazka-bench examples
+	$(BENCH_BUILD)/bench/dvojtazka-bench examples --benchmark_min_time=0.2 $(BENCH_FLAGS)
 
 # A static dvojtazka.exe, cross-built with MinGW-w64.
 windows:

@@ -1,19 +1,23 @@
 // dvojtazka-climb --side white|black [--seed N] [--iterations N] [--seconds S] [--start FILE]
-//                 [--out FOLDER] [--max-ms M] [--verdict mates|uncertain|no-mate]
+//                 [--out FOLDER] [--max-ms M] [--max-replay-ms M]
+//                 [--verdict mates|uncertain|no-mate] [--compare]
 //
 // Looks for boards that are slow for the program's search: a hill climb that mutates a board
 // (moves, swaps, adds, removes, retypes and recolours pieces), keeps every change that makes
-// Problem::searchMate(firstSide, 1) take longer, and writes each kept board to FOLDER as a
-// position file. Every candidate passes the position check, has no pawn on the first or last
-// row and leaves the side not to move out of check; nothing else is required of it, so every
-// verdict can turn up.
+// searchAnswer(firstSide, 1) take longer, and writes each kept board to FOLDER as a position
+// file. Every candidate passes the position check, has no pawn on the first or last row and
+// leaves the side not to move out of check; nothing else is required of it, so every verdict
+// can turn up. With --compare it also looks for boards where the search is wrong: every
+// candidate is solved by the replaying search too, and a difference, confirmed by the literal
+// search, is written down and counted.
 //
-// The cost of a board is the shortest of several timed searches: a search repeats exactly, so
-// everything above its shortest time is noise from the machine. A candidate is timed once and
-// dropped when that is no longer than the kept board's cost (a shortest time can only be
-// shorter); otherwise it is timed again, the kept board once more as well, and it replaces the
-// kept board when its shortest time is still the longer one. The seed fixes the start and the
-// stream of mutations; the path taken depends on the timings wherever two costs are close.
+// The cost of a board is the shortest of several searches timed in CPU time (the process's own,
+// so other work on the machine costs it little): a search repeats exactly, so everything above
+// its shortest time is noise. A candidate is timed once and dropped when that is no longer than
+// the kept board's cost (a shortest time can only be shorter); otherwise the two are timed
+// alternately, three times each counting the candidate's first, and the candidate replaces the
+// kept board when its shortest time is the longer one. The seed fixes the start and the stream
+// of mutations; the path taken depends on the timings wherever two costs are close.
 
 #include <algorithm>
 #include <array>
@@ -21,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -31,6 +36,8 @@
 #include <string_view>
 
 #include "model/problem.h"
+#include "search/literal_search.h"
+#include "search/replay_search.h"
 #include "search/verdict.h"
 
 namespace {
@@ -47,7 +54,9 @@ struct Options {
     std::string start;
     std::string out = "climbed";
     double maxMs = 0;                // 0: no limit
+    double maxReplayMs = 0;          // 0: no limit
     std::optional<Verdict> verdict;  // the one verdict a kept board must have; none: any
+    bool compare = false;            // solve every candidate with the replaying search as well
 };
 
 // The verdicts by their names on the command line, in the order of enum Verdict.
@@ -65,8 +74,8 @@ std::optional<Verdict> verdictNamed(std::string_view name) {
 
 struct Candidate {
     Board board{};
-    double cost = 0;  // seconds: the shortest timed search so far
-    Verdict verdict = Verdict::No;
+    double cost = 0;  // CPU seconds: the shortest timed search so far
+    SearchAnswer answer;
 };
 
 std::unique_ptr<Problem> problemOf(const Board& board, int side) {
@@ -87,19 +96,44 @@ bool acceptable(const Board& board, int side) {
     return !problem->checkPosition() && !problem->isInCheck(opponent(side));
 }
 
-// One search as the solving cycle runs it; returns its time in seconds.
-double timeSearch(const Board& board, int side, Verdict& verdict) {
+// The CPU time of the process, which runs one search at a time: unlike the wall time, it leaves
+// out the time the machine gave to other work.
+double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// One search of `search` as the solving cycle runs it; returns its CPU time in seconds.
+template <typename Search>
+double timeSearch(const Board& board, int side, SearchAnswer& answer, Search search) {
     const auto problem = problemOf(board, side);
-    const auto start = Clock::now();
-    const SearchAnswer answer = searchAnswer(*problem, side, 1);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    verdict = verdictOf(answer);
-    return seconds;
+    const double start = cpuSeconds();
+    answer = search(*problem, side, 1);
+    return cpuSeconds() - start;
+}
+
+double timeFast(const Board& board, int side, SearchAnswer& answer) {
+    return timeSearch(board, side, answer, searchAnswer);
 }
 
 void refine(Candidate& candidate, int side) {
-    Verdict verdict = Verdict::No;
-    candidate.cost = std::min(candidate.cost, timeSearch(candidate.board, side, verdict));
+    SearchAnswer answer;
+    candidate.cost = std::min(candidate.cost, timeFast(candidate.board, side, answer));
+}
+
+constexpr int Confirmations = 3;  // timed searches of each board in a duel
+
+// Whether `candidate`, timed once so far, is the slower board by the shortest of `Confirmations`
+// searches each, the kept board's all new and taken alternately with the candidate's. The kept
+// board's shortest time over all its duels would be the lower for its many samples alone: a
+// climb comparing against it keeps any candidate whose few timings happen to be high, and drifts
+// downhill wherever costs are close.
+bool outlasts(Candidate& candidate, Candidate& kept, int side) {
+    SearchAnswer answer;
+    double keptNow = timeFast(kept.board, side, answer);
+    for (int i = 1; i < Confirmations; ++i) {
+        refine(candidate, side);
+        keptNow = std::min(keptNow, timeFast(kept.board, side, answer));
+    }
+    kept.cost = std::min(kept.cost, keptNow);
+    return candidate.cost > keptNow;
 }
 
 class Mutator {
@@ -197,11 +231,15 @@ std::string material(const Board& board) {
     return text;
 }
 
-bool writePosition(const fs::path& file, const Board& board, int side, const Options& options,
-                   long iteration) {
+std::string describe(const SearchAnswer& answer) {
+    return std::string(answer.mates ? "mates" : "no mate") + (answer.uncertain ? ", uncertain" : "");
+}
+
+// `why` ends the second comment line: "climbed for a slow search: seed 12, iteration 3966".
+bool writePosition(const fs::path& file, const Board& board, int side, const std::string& why) {
     std::ofstream out(file, std::ios::binary);
     out << "; " << (side == White ? "White" : "Black") << " to move; " << material(board) << '\n';
-    out << "; climbed for a slow search: seed " << options.seed << ", iteration " << iteration << '\n';
+    out << "; " << why << '\n';
     out << (side == White ? "[B]" : "[C]") << '\n';
     for (int row = 0; row < BoardSize; ++row) {
         for (int col = 0; col < BoardSize; ++col) {
@@ -235,22 +273,48 @@ std::optional<std::string> valueOf(std::string_view argument, std::string_view f
     return std::string(argument.substr(flag.size()));
 }
 
+// A flag's value read whole by `read` (std::strtod and the like); nothing unless all of it is the
+// number.
+template <typename Read>
+auto numberIn(const std::optional<std::string>& text, Read read) -> std::optional<decltype(read("", nullptr))> {
+    if (!text || text->empty()) return std::nullopt;
+    char* end = nullptr;
+    const auto value = read(text->c_str(), &end);
+    if (*end != '\0') return std::nullopt;
+    return value;
+}
+
+double readReal(const char* text, char** end) { return std::strtod(text, end); }
+unsigned long long readWhole(const char* text, char** end) { return std::strtoull(text, end, 10); }
+
 std::optional<Options> parse(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        char* end = nullptr;
         if (auto side = valueOf(argument, "--side=")) {
             if (*side != "white" && *side != "black") return std::nullopt;
             options.side = *side == "white" ? White : Black;
         } else if (auto seed = valueOf(argument, "--seed=")) {
-            options.seed = std::strtoull(seed->c_str(), &end, 10);
+            const auto value = numberIn(seed, readWhole);
+            if (!value) return std::nullopt;
+            options.seed = *value;
         } else if (auto iterations = valueOf(argument, "--iterations=")) {
-            options.iterations = std::strtol(iterations->c_str(), &end, 10);
+            const auto value = numberIn(iterations, readWhole);
+            if (!value) return std::nullopt;
+            options.iterations = static_cast<long>(*value);
         } else if (auto seconds = valueOf(argument, "--seconds=")) {
-            options.seconds = std::strtod(seconds->c_str(), &end);
+            options.seconds = numberIn(seconds, readReal);
+            if (!options.seconds) return std::nullopt;
         } else if (auto maxMs = valueOf(argument, "--max-ms=")) {
-            options.maxMs = std::strtod(maxMs->c_str(), &end);
+            const auto value = numberIn(maxMs, readReal);
+            if (!value) return std::nullopt;
+            options.maxMs = *value;
+        } else if (auto maxReplayMs = valueOf(argument, "--max-replay-ms=")) {
+            const auto value = numberIn(maxReplayMs, readReal);
+            if (!value) return std::nullopt;
+            options.maxReplayMs = *value;
+        } else if (argument == "--compare") {
+            options.compare = true;
         } else if (auto verdict = valueOf(argument, "--verdict=")) {
             const auto named = verdictNamed(*verdict);
             if (!named) return std::nullopt;
@@ -262,7 +326,6 @@ std::optional<Options> parse(int argc, char** argv) {
         } else {
             return std::nullopt;
         }
-        if (end != nullptr && *end != '\0') return std::nullopt;
     }
     if (options.side < 0 && options.start.empty()) return std::nullopt;
     if (!options.iterations && !options.seconds) options.iterations = 1000;
@@ -271,11 +334,10 @@ std::optional<Options> parse(int argc, char** argv) {
 
 constexpr char Usage[] =
     "usage: dvojtazka-climb --side=white|black [--seed=N] [--iterations=N] [--seconds=S]\n"
-    "                       [--start=FILE] [--out=FOLDER] [--max-ms=M]\n"
-    "                       [--verdict=mates|uncertain|no-mate]\n";
+    "                       [--start=FILE] [--out=FOLDER] [--max-ms=M] [--max-replay-ms=M]\n"
+    "                       [--verdict=mates|uncertain|no-mate] [--compare]\n";
 
 constexpr int RandomPieces = 24;
-constexpr int Confirmations = 3;  // timed searches of a candidate that looks slower
 
 }  // namespace
 
@@ -305,30 +367,51 @@ int main(int argc, char** argv) {
     const int side = options.side;
     std::error_code error;
     fs::create_directories(options.out, error);
-    kept.cost = timeSearch(kept.board, side, kept.verdict);
+    kept.cost = timeFast(kept.board, side, kept.answer);
     for (int i = 1; i < Confirmations; ++i) refine(kept, side);
 
     const char* sideName = side == White ? "white" : "black";
-    const auto fileFor = [&](long iteration) {
-        char name[64];
-        std::snprintf(name, sizeof name, "%s_%llu_%07ld.txt", sideName,
+    const auto fileFor = [&](const char* prefix, long iteration) {
+        char name[96];
+        std::snprintf(name, sizeof name, "%s%s_%llu_%07ld.txt", prefix, sideName,
                       static_cast<unsigned long long>(options.seed), iteration);
         return fs::path(options.out) / name;
     };
+    const auto where = [&](long iteration) {
+        return "seed " + std::to_string(options.seed) + ", iteration " + std::to_string(iteration);
+    };
     const auto keep = [&](long iteration) {
-        const fs::path file = fileFor(iteration);
-        if (!writePosition(file, kept.board, side, options, iteration)) {
+        const fs::path file = fileFor("", iteration);
+        if (!writePosition(file, kept.board, side, "climbed for a slow search: " + where(iteration))) {
             std::fprintf(stderr, "cannot write %s\n", file.string().c_str());
         }
         std::printf("kept %7ld %10.3f ms  %-9s %s  %s\n", iteration, 1e3 * kept.cost,
-                    verdictNames[indexOf(kept.verdict)], material(kept.board).c_str(), file.string().c_str());
+                    verdictNames[indexOf(verdictOf(kept.answer))], material(kept.board).c_str(),
+                    file.string().c_str());
+        std::fflush(stdout);
+    };
+    // A board where the fast search and the replaying one differ; the literal search, the
+    // definition, says which of them is wrong.
+    long disagreements = 0;
+    const auto reportDisagreement = [&](const Candidate& candidate, const SearchAnswer& replay, long iteration) {
+        ++disagreements;
+        const auto problem = problemOf(candidate.board, side);
+        const SearchAnswer literal = literalSearchAnswer(*problem, side, 1);
+        const std::string answers = "fast says " + describe(candidate.answer) + ", replay says " +
+                                    describe(replay) + ", literal says " + describe(literal);
+        const fs::path file = fileFor("disagreement_", iteration);
+        if (!writePosition(file, candidate.board, side, answers + ": " + where(iteration))) {
+            std::fprintf(stderr, "cannot write %s\n", file.string().c_str());
+        }
+        std::printf("disagreement %7ld  %s  %s  %s\n", iteration, answers.c_str(), material(candidate.board).c_str(),
+                    file.string().c_str());
         std::fflush(stdout);
     };
     keep(0);
 
     std::array<long, VerdictCount> timedVerdicts{};
     std::array<long, VerdictCount> keptVerdicts{};
-    ++keptVerdicts[indexOf(kept.verdict)];
+    ++keptVerdicts[indexOf(verdictOf(kept.answer))];
     const auto started = Clock::now();
     long iteration = 0;
     for (;;) {
@@ -340,21 +423,31 @@ int main(int argc, char** argv) {
         ++iteration;
         Candidate candidate;
         candidate.board = mutator.mutate(kept.board, side);
-        candidate.cost = timeSearch(candidate.board, side, candidate.verdict);
-        ++timedVerdicts[indexOf(candidate.verdict)];
+        candidate.cost = timeFast(candidate.board, side, candidate.answer);
+        const Verdict verdict = verdictOf(candidate.answer);
+        ++timedVerdicts[indexOf(verdict)];
+        std::optional<double> replaySeconds;
+        if (options.compare) {
+            SearchAnswer replay;
+            replaySeconds = timeSearch(candidate.board, side, replay, replaySearchAnswer);
+            if (replay != candidate.answer) reportDisagreement(candidate, replay, iteration);
+        }
         // A start of another verdict is left for the first candidate that has the one asked for.
-        const bool wanted = !options.verdict || candidate.verdict == *options.verdict;
-        const bool keptWanted = !options.verdict || kept.verdict == *options.verdict;
+        const bool wanted = !options.verdict || verdict == *options.verdict;
+        const bool keptWanted = !options.verdict || verdictOf(kept.answer) == *options.verdict;
         if (!wanted) continue;
         if (keptWanted && candidate.cost <= kept.cost) continue;
-        for (int i = 1; keptWanted && i < Confirmations && candidate.cost > kept.cost; ++i) {
-            refine(candidate, side);
-            refine(kept, side);
-        }
-        if (keptWanted && candidate.cost <= kept.cost) continue;
+        if (keptWanted && !outlasts(candidate, kept, side)) continue;
         if (options.maxMs > 0 && 1e3 * candidate.cost > options.maxMs) continue;
+        if (options.maxReplayMs > 0) {
+            if (!replaySeconds) {
+                SearchAnswer replay;
+                replaySeconds = timeSearch(candidate.board, side, replay, replaySearchAnswer);
+            }
+            if (1e3 * *replaySeconds > options.maxReplayMs) continue;
+        }
         kept = candidate;
-        ++keptVerdicts[indexOf(kept.verdict)];
+        ++keptVerdicts[indexOf(verdict)];
         keep(iteration);
     }
 
@@ -362,6 +455,7 @@ int main(int argc, char** argv) {
     for (std::size_t v = 0; v < VerdictCount; ++v) std::printf(" %s %ld", verdictNames[v], timedVerdicts[v]);
     std::printf("; of the kept boards:");
     for (std::size_t v = 0; v < VerdictCount; ++v) std::printf(" %s %ld", verdictNames[v], keptVerdicts[v]);
+    if (options.compare) std::printf("; disagreements with the replaying search: %ld", disagreements);
     std::printf("\n");
-    return 0;
+    return disagreements == 0 ? 0 : 3;
 }

@@ -4,7 +4,8 @@
 #   perf       samples the fast benchmarks (2 s each) and prints self and total shares per
 #              function, inlined functions included (bench/inline_profile.py)
 #   callgrind  counts the instructions of Problem::searchMate while the benchmark surveys every
-#              position three times: the same count on every run, for comparing two versions
+#              position three times (not the replaying search it surveys as well): the same
+#              count on every run, for comparing two versions
 #
 # With FOLDER, profiles the position files of that folder; without it, the heavy positions.
 # Builds Release with debug information in $BUILD (default build-prof); pins to $CORE.
@@ -35,7 +36,7 @@ case $tool in
   perf)
     data=$build/perf-$filter.data
     taskset -c "$core" perf record -F 4000 -g -o "$data" "$bench" "$@" --literal_every=0 --slowest=0 \
-      --benchmark_filter="$filter" --benchmark_min_time=2 >&2
+      --benchmark_filter="$filter.*/fast" --benchmark_min_time=2 >&2
     python3 "$source_dir/bench/inline_profile.py" "$data" "$bench"
     ;;
   callgrind)

@@ -1,12 +1,13 @@
-// dvojtazka-bench [FOLDER] [--slowest=N] [--literal_every=K] [--no_heavy] [--times_out=FILE]
-//                 [benchmark flags]
+// dvojtazka-bench [FOLDER] [--slowest=N] [--literal_every=K] [--heavy_literal] [--no_heavy]
+//                 [--shard=I/N] [--times_out=FILE] [benchmark flags]
 // (N defaults to 8; K to 1, every file, and 0 means no literal search)
 //
 // Times the mate search on every "*.txt" position file of FOLDER (by default the examples folder
-// of the source tree) and on the heavy positions shipped in bench/positions, in two variants:
-// "fast", the program's search, and "literal", the reference search on heap lists. Each variant
-// checks the other's answer and uncertain flag, so a faster search that answers differently
-// fails here instead of reporting a time.
+// of the source tree) and on the heavy positions shipped in bench/positions, in three variants:
+// "fast", the program's search; "replay", the fast rules in the literal search's own order; and
+// "literal", the reference search on heap lists. Each variant checks the others' answers and
+// uncertain flags, so a faster search that answers differently fails here instead of reporting a
+// time.
 
 #include <benchmark/benchmark.h>
 
@@ -28,14 +29,22 @@
 #include "bench/bench_support.h"
 #include "model/problem.h"
 #include "search/literal_search.h"
+#include "search/replay_search.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-enum Variant { Fast = 0, Literal = 1 };
-constexpr std::array<const char*, 2> variantNames = {"fast", "literal"};
+enum Variant { Fast = 0, Replay = 1, Literal = 2 };
+constexpr std::size_t VariantCount = 3;
+constexpr std::array<Variant, VariantCount> variants = {Fast, Replay, Literal};
+constexpr std::array<const char*, VariantCount> variantNames = {"fast", "replay", "literal"};
+
+// Without --heavy_literal, the literal search runs on a heavy position only when the replaying
+// search took at most this long on it in the survey: the literal one takes 1,500 to 10,000 times
+// as long, so a few seconds at most, where the climbed boards take minutes each.
+constexpr double CheapReplaySeconds = 0.2e-3;
 
 std::string describe(const SearchAnswer& answer) {
     return std::string(answer.mates ? "mates" : "no mate") + (answer.uncertain ? ", uncertain" : "");
@@ -43,8 +52,12 @@ std::string describe(const SearchAnswer& answer) {
 
 // The search as the solving cycle runs it.
 SearchAnswer solveOnce(Problem& problem, Variant variant) {
-    return variant == Fast ? searchAnswer(problem, problem.firstSide, 1)
-                           : literalSearchAnswer(problem, problem.firstSide, 1);
+    switch (variant) {
+        case Fast: return searchAnswer(problem, problem.firstSide, 1);
+        case Replay: return replaySearchAnswer(problem, problem.firstSide, 1);
+        case Literal: break;
+    }
+    return literalSearchAnswer(problem, problem.firstSide, 1);
 }
 
 struct Position {
@@ -52,10 +65,11 @@ struct Position {
     std::unique_ptr<Problem> problem;
     std::array<int, CellCount> initialBoard{};
     // Each variant's answer, once some run has computed it; the cross-check compares them.
-    std::array<std::optional<SearchAnswer>, 2> outcomes;
-    double fastSeconds = 0;  // the best of a few timed fast searches, from the survey
-    std::array<std::optional<double>, 2> bestSeconds;  // each variant's best time over all runs
-    bool inLiteralSample = true;                       // whether the literal search is run on it at all
+    std::array<std::optional<SearchAnswer>, VariantCount> outcomes;
+    // The best of a few timed searches of the fast and the replaying variant, from the survey.
+    std::array<double, 2> surveySeconds{};
+    std::array<std::optional<double>, VariantCount> bestSeconds;  // each variant's best over all runs
+    bool inLiteralSample = true;  // whether the literal search is run on it at all
 };
 
 using PositionSet = std::vector<Position*>;
@@ -82,30 +96,38 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Times every fast search a few times and keeps the best, to find the slowest files without
-// one benchmark per file; records the fast answers for the literal runs to check against.
+// Times the fast and the replaying search a few times on every position and keeps the best, to
+// find the slowest files without one benchmark per file and the heavy positions cheap enough for
+// the literal search; records both answers for the other runs to check against.
 void survey(const PositionSet& set) {
     constexpr int Tries = 3;
     for (Position* position : set) {
-        double best = 0;
-        for (int attempt = 0; attempt < Tries; ++attempt) {
-            const auto start = Clock::now();
-            const SearchAnswer outcome = solveOnce(*position->problem, Fast);
-            const double seconds = secondsSince(start);
-            if (attempt == 0 || seconds < best) best = seconds;
-            position->outcomes[Fast] = outcome;
+        for (const Variant variant : {Fast, Replay}) {
+            double best = 0;
+            for (int attempt = 0; attempt < Tries; ++attempt) {
+                const auto start = Clock::now();
+                const SearchAnswer outcome = solveOnce(*position->problem, variant);
+                const double seconds = secondsSince(start);
+                if (attempt == 0 || seconds < best) best = seconds;
+                position->outcomes[variant] = outcome;
+            }
+            position->surveySeconds[variant] = best;
         }
-        position->fastSeconds = best;
     }
 }
 
 // Each position's best time under each variant, one line per position, for fitting the growth of
-// one against the other (bench/growth.py): group,name,fast seconds,literal seconds.
+// one against the other (bench/growth.py): group,name,fast,replay,literal seconds.
 bool writeTimes(const std::string& file, const PositionSet& set, const char* group) {
     std::ofstream out(file, std::ios::app);
     for (const Position* position : set) {
+        // Another shard's positions, or those a filter left out, have no times here.
+        if (std::none_of(position->bestSeconds.begin(), position->bestSeconds.end(),
+                         [](const std::optional<double>& seconds) { return seconds.has_value(); })) {
+            continue;
+        }
         out << group << ',' << position->name;
-        for (const Variant variant : {Fast, Literal}) {
+        for (const Variant variant : variants) {
             out << ',';
             if (position->bestSeconds[variant]) out << *position->bestSeconds[variant];
         }
@@ -116,7 +138,9 @@ bool writeTimes(const std::string& file, const PositionSet& set, const char* gro
 
 PositionSet slowest(PositionSet set, std::size_t count) {
     std::stable_sort(set.begin(), set.end(),
-                     [](const Position* a, const Position* b) { return a->fastSeconds > b->fastSeconds; });
+                     [](const Position* a, const Position* b) {
+                         return a->surveySeconds[Fast] > b->surveySeconds[Fast];
+                     });
     set.resize(std::min(count, set.size()));
     return set;
 }
@@ -130,10 +154,9 @@ PositionSet everyKth(const PositionSet& set, std::size_t k) {
     return sample;
 }
 
-// Compares the answers of one run with the other variant's (computed here if no run has yet)
+// Compares the answers of one run with the other variants' (computed here if no run has yet)
 // and with the board as loaded. Returns an empty string when everything agrees.
 std::string crossCheck(const PositionSet& set, Variant variant, const std::vector<SearchAnswer>& results) {
-    const auto other = static_cast<Variant>(1 - variant);
     for (std::size_t i = 0; i < set.size(); ++i) {
         Position& position = *set[i];
         if (position.problem->board() != position.initialBoard) {
@@ -145,13 +168,16 @@ std::string crossCheck(const PositionSet& set, Variant variant, const std::vecto
                    " search answered differently on a rerun";
         }
         position.outcomes[variant] = mine;
-        if (!position.outcomes[other]) {
-            if (other == Literal && !position.inLiteralSample) continue;
-            position.outcomes[other] = solveOnce(*position.problem, other);
-        }
-        if (*position.outcomes[other] != mine) {
-            return position.name + ": " + variantNames[variant] + " says " + describe(mine) + ", " +
-                   variantNames[other] + " says " + describe(*position.outcomes[other]);
+        for (const Variant other : variants) {
+            if (other == variant) continue;
+            if (!position.outcomes[other]) {
+                if (other == Literal && !position.inLiteralSample) continue;
+                position.outcomes[other] = solveOnce(*position.problem, other);
+            }
+            if (*position.outcomes[other] != mine) {
+                return position.name + ": " + variantNames[variant] + " says " + describe(mine) + ", " +
+                       variantNames[other] + " says " + describe(*position.outcomes[other]);
+            }
         }
     }
     return {};
@@ -204,13 +230,13 @@ void solveSet(benchmark::State& state, const PositionSet& set, Variant variant) 
     state.SetLabel("slowest " + set[slowestIndex]->name);
 }
 
-// Registers the literal and the fast benchmark of a set; the literal one on `literalSet`, a
-// sample of it, when that is given, and not at all when it is empty.
-void registerPair(const std::string& name, const PositionSet& set, const PositionSet& literalSet,
-                  const std::string& literalNote = {}) {
-    // Literal first: its run records the literal answers that the fast run is checked against,
+// Registers the benchmarks of a set, one per variant: the literal one on `literalSet`, a sample
+// of it, when that is given, and not at all when it is empty.
+void registerGroup(const std::string& name, const PositionSet& set, const PositionSet& literalSet,
+                   const std::string& literalNote = {}) {
+    // Literal first: its run records the literal answers that the others are checked against,
     // which would otherwise cost a second, untimed literal pass.
-    for (const Variant variant : {Literal, Fast}) {
+    for (const Variant variant : {Literal, Replay, Fast}) {
         const PositionSet& own = variant == Literal ? literalSet : set;
         if (own.empty()) continue;
         const std::string fullName =
@@ -223,15 +249,40 @@ void registerPair(const std::string& name, const PositionSet& set, const Positio
     }
 }
 
+// --shard=I/N: this process runs the I-th of N parts of the benchmarks, so that N processes on N
+// cores share a long run. The folder's benchmarks and its slowest files go to part 0 (which ones
+// are slowest depends on this process's timings, so only one part may choose them); the heavy
+// positions are dealt out in name order from part 1 on, the same in every process.
+struct Shard {
+    std::size_t index = 0;
+    std::size_t count = 1;
+    bool takes(std::size_t heavyIndex) const { return (heavyIndex + 1) % count == index; }
+};
+
+std::optional<Shard> shardFlag(std::string_view argument) {
+    constexpr std::string_view flag = "--shard=";
+    if (argument.substr(0, flag.size()) != flag) return std::nullopt;
+    const std::string_view value = argument.substr(flag.size());
+    const std::size_t slash = value.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    const auto index = numberFlag(value.substr(0, slash), "");
+    const auto count = numberFlag(value.substr(slash + 1), "");
+    if (!index || !count || *count == 0 || *index >= *count) return std::nullopt;
+    return Shard{*index, *count};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     fs::path folder = DVOJTAZKA_EXAMPLES_DIR;
     std::size_t slowestCount = 8;
     bool withHeavy = true;
+    bool heavyLiteral = false;
     std::size_t literalEvery = 1;
+    Shard shard;
     std::string timesOut;
     // Our own arguments go; the rest is left for the benchmark library.
+    bool badShard = false;
     const auto ownFlag = [&](std::string_view argument) {
         if (auto value = numberFlag(argument, "--slowest=")) {
             slowestCount = *value;
@@ -239,6 +290,12 @@ int main(int argc, char** argv) {
             literalEvery = *every;
         } else if (argument.substr(0, 12) == "--times_out=") {
             timesOut = argument.substr(12);
+        } else if (argument.substr(0, 8) == "--shard=") {
+            const auto part = shardFlag(argument);
+            badShard = !part;
+            if (part) shard = *part;
+        } else if (argument == "--heavy_literal") {
+            heavyLiteral = true;
         } else if (argument == "--no_heavy") {
             withHeavy = false;
         } else {
@@ -247,6 +304,10 @@ int main(int argc, char** argv) {
         return true;
     };
     if (!initializeBenchmark(argc, argv, folder, ownFlag)) return 1;
+    if (badShard) {
+        std::printf("--shard wants I/N with 0 <= I < N, e.g. --shard=0/3\n");
+        return 1;
+    }
 
     const auto folderPositions = loadFolder(folder);
     const auto heavyPositions = withHeavy ? loadFolder(DVOJTAZKA_HEAVY_DIR) : decltype(folderPositions){};
@@ -259,44 +320,54 @@ int main(int argc, char** argv) {
     std::printf("survey: %zu positions in %s, %zu heavy, surveyed in %.1f s\n", folderSet.size(),
                 folder.string().c_str(), heavySet.size(), secondsSince(surveyStart));
     if (!folderSet.empty()) {
-        double total = 0;
-        for (const Position* position : folderSet) total += position->fastSeconds;
+        std::array<double, 2> total{};
+        for (const Position* position : folderSet) {
+            for (const Variant variant : {Fast, Replay}) total[variant] += position->surveySeconds[variant];
+        }
         const Position* worst = slowest(folderSet, 1).front();
-        std::printf("survey: fast mean %.1f us per position, max %.3f ms (%s)\n",
-                    1e6 * total / static_cast<double>(folderSet.size()), 1e3 * worst->fastSeconds,
-                    worst->name.c_str());
+        const auto count = static_cast<double>(folderSet.size());
+        std::printf("survey: fast mean %.1f us per position, max %.3f ms (%s); replay mean %.1f us\n",
+                    1e6 * total[Fast] / count, 1e3 * worst->surveySeconds[Fast], worst->name.c_str(),
+                    1e6 * total[Replay] / count);
     }
 
     // The literal search over thousands of files takes a while: --literal_every=K times every
     // K-th file of the folder in name order instead, and the benchmark's name says so;
-    // --literal_every=0 runs no literal search at all, for profiling the fast one.
+    // --literal_every=0 runs no literal search at all, for profiling the fast one. On the heavy
+    // positions it runs only where it is cheap, unless --heavy_literal asks for all of them.
     const PositionSet literalSample = literalEvery == 0 ? PositionSet{} : everyKth(folderSet, literalEvery);
-    if (literalEvery == 0) {
-        for (Position* position : heavySet) position->inLiteralSample = false;
-        for (Position* position : folderSet) position->inLiteralSample = false;
-        std::printf("note: no literal search, so the fast answers go unchecked\n");
+    for (Position* position : heavySet) {
+        position->inLiteralSample =
+            literalEvery != 0 && (heavyLiteral || position->surveySeconds[Replay] <= CheapReplaySeconds);
     }
-    const auto literalOf = [literalEvery](const PositionSet& set) {
-        return literalEvery == 0 ? PositionSet{} : set;
+    if (literalEvery == 0) {
+        for (Position* position : folderSet) position->inLiteralSample = false;
+        std::printf("note: no literal search; the fast answers are checked against the replay only\n");
+    }
+    const auto literalOf = [](Position* position) {
+        return position->inLiteralSample ? PositionSet{position} : PositionSet{};
     };
     const std::string sampleNote = literalEvery > 1 ? "_one_in_" + std::to_string(literalEvery) + "(" +
                                                           std::to_string(literalSample.size()) + ")"
                                                     : std::string();
-    if (!folderSet.empty()) {
+    if (!folderSet.empty() && shard.index == 0) {
         const std::string name = "folder(" + std::to_string(folderSet.size()) + ")";
-        registerPair(name, folderSet, literalSample, sampleNote);
+        registerGroup(name, folderSet, literalSample, sampleNote);
     }
-    for (Position* position : heavySet) {
-        registerPair("heavy/" + position->name, {position}, literalOf({position}));
+    for (std::size_t i = 0; i < heavySet.size(); ++i) {
+        if (shard.takes(i)) registerGroup("heavy/" + heavySet[i]->name, {heavySet[i]}, literalOf(heavySet[i]));
     }
-    for (Position* position : slowest(folderSet, slowestCount)) {
-        registerPair("slowest/" + position->name, {position}, literalOf({position}));
+    if (shard.index == 0) {
+        for (Position* position : slowest(folderSet, slowestCount)) {
+            registerGroup("slowest/" + position->name, {position},
+                          literalEvery == 0 ? PositionSet{} : PositionSet{position});
+        }
     }
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!timesOut.empty()) {
-        std::ofstream(timesOut, std::ios::trunc) << "group,name,fast,literal\n";
+        std::ofstream(timesOut, std::ios::trunc) << "group,name,fast,replay,literal\n";
         if (!writeTimes(timesOut, folderSet, "folder") || !writeTimes(timesOut, heavySet, "heavy")) {
             std::printf("cannot write %s\n", timesOut.c_str());
             return 1;
