@@ -276,7 +276,8 @@ std::optional<std::string> valueOf(std::string_view argument, std::string_view f
 // A flag's value read whole by `read` (std::strtod and the like); nothing unless all of it is the
 // number.
 template <typename Read>
-auto numberIn(const std::optional<std::string>& text, Read read) -> std::optional<decltype(read("", nullptr))> {
+auto numberIn(const std::optional<std::string>& text, Read read)
+    -> std::optional<decltype(read("", nullptr))> {
     if (!text || text->empty()) return std::nullopt;
     char* end = nullptr;
     const auto value = read(text->c_str(), &end);
@@ -393,7 +394,8 @@ int main(int argc, char** argv) {
     // A board where the fast search and the replaying one differ; the literal search, the
     // definition, says which of them is wrong.
     long disagreements = 0;
-    const auto reportDisagreement = [&](const Candidate& candidate, const SearchAnswer& replay, long iteration) {
+    const auto reportDisagreement = [&](const Candidate& candidate, const SearchAnswer& replay,
+                                        long iteration) {
         ++disagreements;
         const auto problem = problemOf(candidate.board, side);
         const SearchAnswer literal = literalSearchAnswer(*problem, side, 1);
@@ -403,8 +405,8 @@ int main(int argc, char** argv) {
         if (!writePosition(file, candidate.board, side, answers + ": " + where(iteration))) {
             std::fprintf(stderr, "cannot write %s\n", file.string().c_str());
         }
-        std::printf("disagreement %7ld  %s  %s  %s\n", iteration, answers.c_str(), material(candidate.board).c_str(),
-                    file.string().c_str());
+        std::printf("disagreement %7ld  %s  %s  %s\n", iteration, answers.c_str(),
+                    material(candidate.board).c_str(), file.string().c_str());
         std::fflush(stdout);
     };
     keep(0);

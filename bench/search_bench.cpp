@@ -137,10 +137,9 @@ bool writeTimes(const std::string& file, const PositionSet& set, const char* gro
 }
 
 PositionSet slowest(PositionSet set, std::size_t count) {
-    std::stable_sort(set.begin(), set.end(),
-                     [](const Position* a, const Position* b) {
-                         return a->surveySeconds[Fast] > b->surveySeconds[Fast];
-                     });
+    std::stable_sort(set.begin(), set.end(), [](const Position* a, const Position* b) {
+        return a->surveySeconds[Fast] > b->surveySeconds[Fast];
+    });
     set.resize(std::min(count, set.size()));
     return set;
 }
@@ -355,7 +354,8 @@ int main(int argc, char** argv) {
         registerGroup(name, folderSet, literalSample, sampleNote);
     }
     for (std::size_t i = 0; i < heavySet.size(); ++i) {
-        if (shard.takes(i)) registerGroup("heavy/" + heavySet[i]->name, {heavySet[i]}, literalOf(heavySet[i]));
+        if (shard.takes(i))
+            registerGroup("heavy/" + heavySet[i]->name, {heavySet[i]}, literalOf(heavySet[i]));
     }
     if (shard.index == 0) {
         for (Position* position : slowest(folderSet, slowestCount)) {
