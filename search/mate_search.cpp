@@ -114,11 +114,18 @@ private:
         const bool inCheck = kingAttacked(problem_, Black);
         std::optional<Move> first;
         if (flagWanted) {
-            first = firstLegalInServingOrder(Black, inCheck);
+            SearchAnswer after;
+            forEachMoveInServingOrder(problem_, Black, [&](const Move& generated) {
+                Move move = generated;
+                problem_.makeMove(move);
+                if (isLegal(problem_, move, Black, inCheck)) {
+                    first = move;
+                    after = white(depth, ply + 1, true);
+                }
+                problem_.unmakeMove(move);
+                return first.has_value();
+            });
             if (!first) return {};
-            problem_.makeMove(*first);
-            const SearchAnswer after = white(depth, ply + 1, true);
-            problem_.unmakeMove(*first);
             if (!after.mates) return {false, after.uncertain};
         }
         bool anyLegal = first.has_value();
@@ -152,18 +159,6 @@ private:
         if (!hasMateInOneBy<White>(problem_, &mate)) return false;
         last = mate;
         return true;
-    }
-
-    std::optional<Move> firstLegalInServingOrder(int side, bool inCheck) {
-        std::optional<Move> legal;
-        forEachMoveInServingOrder(problem_, side, [&](const Move& generated) {
-            Move move = generated;
-            problem_.makeMove(move);
-            if (isLegal(problem_, move, side, inCheck)) legal = move;
-            problem_.unmakeMove(move);
-            return legal.has_value();
-        });
-        return legal;
     }
 
     // What the nodes at one ply have taught: the move that decided the last of them, and for
